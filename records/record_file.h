@@ -61,6 +61,17 @@ RecordVector<Record> read_record_file(const char* folder, const char* name, uint
   return records;
 }
 
+// The `count` records of a file already open and checked, from its start,
+// held as map_record_file (below) holds them; the file stays open.
+template <class Record>
+RecordVector<Record> map_open_records(int16_t handle, uint32_t count) {
+  const uint64_t bytes = static_cast<uint64_t>(count) * sizeof(Record);
+  FileBackedBlock block(handle, bytes);
+  RecordVector<Record> records(count);
+  if (!block.taken()) read_all(handle, records.data(), bytes);
+  return records;
+}
+
 // read_record_file of a file without a header, held in a private mapping
 // of the file when it takes a large block. Only for a file that no program
 // writes in place while the records are held (a rewrite through a new file
@@ -68,10 +79,7 @@ RecordVector<Record> read_record_file(const char* folder, const char* name, uint
 template <class Record>
 RecordVector<Record> map_record_file(const char* folder, const char* name) {
   CheckedFile f = open_checked_records(folder, name, sizeof(Record));
-  const uint64_t bytes = static_cast<uint64_t>(f.count) * sizeof(Record);
-  FileBackedBlock block(f.handle, bytes);
-  RecordVector<Record> records(f.count);
-  if (!block.taken()) read_all(f.handle, records.data(), bytes);
+  RecordVector<Record> records = map_open_records<Record>(f.handle, f.count);
   CLOSE(f.handle);
   return records;
 }

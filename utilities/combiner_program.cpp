@@ -742,7 +742,7 @@ bool each_piece(int h, uint32_t skip, uint32_t from, uint32_t size, size_t count
 // numbered from its numbers gathered first. A part that cannot be read,
 // or whose numbers do not fit, abandons the file (left as it was).
 WholeWrite write_month_file(const ResultFile& f, const std::string& name, uint8_t* buffer, std::string& message) {
-  WholeFileWriter w(f.folder.c_str(), name.c_str());
+  WholeFileWriter w(f.folder.c_str(), name.c_str(), WriteBack::early);
   if (w.failed()) return w.finish(message);
   const MonthStep& step = *f.step;
   const uint32_t skip = step.record_size == 0 ? 2 : 0;

@@ -171,13 +171,36 @@ void order_lines(const D394WorkFile& work, RecordVector<uint32_t>& lines, bool c
   }
 }
 
+D394Aggregate::HeldFile::~HeldFile() {
+  if (handle >= 0) CLOSE(handle);
+}
+
+Operations::Operations(const D394Aggregate& a) : a_(a) {
+  if (a.work.empty() && a.work_file.handle >= 0) {
+    LSEEK(a.work_file.handle, 0, 0);
+    blocks_.emplace(a.work_file.handle, a.work_file.count, static_cast<uint32_t>(sizeof(d394_work_record)));
+  }
+}
+
+const d394_work_record& Operations::record(uint32_t number) {
+  if (!blocks_) return a_.work[number];
+  // The file is the one the lines were taken from (kept open): every
+  // number asked for is in it.
+  while (number >= blocks_->first() + blocks_->size()) blocks_->next();
+  return reinterpret_cast<const d394_work_record*>(blocks_->data())[number - blocks_->first()];
+}
+
 const OperationLine* Operations::next() {
   const RecordVector<uint32_t>& lines = a_.lines;
   if (at_ == lines.size()) return nullptr;
-  read_operation(a_.work[lines[at_++]], line_);
+  const d394_work_record* first = &record(lines[at_++]);
+  // A line read from the file is kept for the op1: the block it came in is
+  // read over by the lines after it.
+  if (blocks_) first = &(first_ = *first);
+  read_operation(*first, line_);
   // The lines of the same key after it, summed into it.
-  while (at_ < lines.size() && operation_key(a_.work[lines[at_]]) == line_) {
-    read_operation(a_.work[lines[at_++]], same_);
+  while (at_ < lines.size() && operation_key(record(lines[at_])) == line_) {
+    read_operation(record(lines[at_++]), same_);
     line_.invoice_count += same_.invoice_count;
     line_.base += same_.base;
     line_.vat += same_.vat;

@@ -10,6 +10,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,17 +72,17 @@ struct OperationKey {
 
 // One `op1`: the lines of one partner at one rate and operation type,
 // summed. Every product line is kept. Its partner is named by its first
-// line, read where the work file holds it.
+// line, read where the records are held or, for lines read from the file,
+// where Operations keeps it until its next op1.
 struct OperationLine : OperationKey {
   uint8_t vat_rate = 0;     // as the first line gives it
   uint32_t invoice_count = 0;
   double base = 0, vat = 0;
-  const d394_work_record* first = nullptr;  // the first line, in D394Aggregate::work
+  const d394_work_record* first = nullptr;  // the first line, valid while the op1 is
   std::vector<ProductLine> products;
   // The first line, whose partner's name and address the op1 gives.
   partner_line texts() const { return d394::as<partner_line>(*first); }
-  // A text field of the first line (its offset in partner_line), read where
-  // the work file holds it.
+  // A text field of the first line (its offset in partner_line).
   const char* text(size_t offset) const { return reinterpret_cast<const char*>(first) + offset; }
 };
 
@@ -141,6 +142,16 @@ struct D394Aggregate {
   std::string refusal;
   std::vector<SeriesEntry> series;        // sorted
   D394WorkFile work;                      // the records the lines were taken from
+  // Or, where the lines came in key order, none held: the work file kept
+  // open, read again a block at a time as the lines are written.
+  struct HeldFile {
+    int16_t handle = -1;
+    uint32_t count = 0;
+    HeldFile() = default;
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    ~HeldFile();
+  } work_file;
   // The record numbers of the partner lines declared, in the order of
   // their op1 keys, in file order within a key.
   RecordVector<uint32_t> lines;
@@ -166,15 +177,20 @@ void order_lines(const D394WorkFile& work, RecordVector<uint32_t>& lines, bool c
 // Nothing is held but the line being given.
 class Operations {
  public:
-  explicit Operations(const D394Aggregate& a) : a_(a) {}
+  explicit Operations(const D394Aggregate& a);
   // The next op1, or nullptr after the last; valid until the next call.
   const OperationLine* next();
 
  private:
+  // Record `number` (each asked for after the one before): held, or read
+  // from the work file kept open.
+  const d394_work_record& record(uint32_t number);
   const D394Aggregate& a_;
   size_t at_ = 0;  // the next record number of a_.lines to read
   OperationLine line_;  // the op1 given
   OperationLine same_;  // a later line of its key, summed into it
+  std::optional<BlockReader> blocks_;  // the work file's, when its records are not held
+  d394_work_record first_;             // the op1's first line, read from the file
 };
 
 }  // namespace vat

@@ -211,26 +211,18 @@ class PartnerCount {
 // The passes over the work file, made together as its records come in file
 // order: each pass gathers its own sections into its own parts of the
 // aggregate, so one reading of the file does them all.
-// The records stay with the aggregate, whose lines name their partners
-// from them.
+// The aggregate's lines name their partners' records by number: records
+// held (D394Aggregate::work), or the file read again.
 class WorkPass {
  public:
-  WorkPass(unsigned delal, unsigned pnlal, D394WorkFile records)
+  WorkPass(unsigned delal, unsigned pnlal, uint32_t records)
       : agg_(std::make_unique<D394Aggregate>()), delal_(delal), pnlal_(pnlal) {
-    agg_->work = std::move(records);
     // Room in address space for a line per record: only the pages used are
     // touched.
-    reserve_large(agg_->lines, agg_->work.size());
+    reserve_large(agg_->lines, records);
   }
 
-  std::unique_ptr<D394Aggregate> run() {
-    const D394WorkFile& work = agg_->work;
-    for (uint32_t i = 0; i < work.size(); ++i) take(work[i], i);
-    return finish();
-  }
-
- private:
-
+  // Record i of the file, in file order.
   void take(const d394_work_record& w, uint32_t i) {
     D394Aggregate& a = *agg_;
     // A partner line is of none of the other passes' sections.
@@ -248,6 +240,35 @@ class WorkPass {
     if (has_code(w, d394::kByThirdParty)) ++a.fact[2];
   }
 
+  // Whether the lines came in key order: they are then written in file
+  // order, and the records need not be held.
+  bool keys_in_order() const { return keys_in_order_; }
+  D394Aggregate& aggregate() { return *agg_; }
+
+  // The aggregate, its lines in key order: those out of it ordered from the
+  // records held in its `work`.
+  std::unique_ptr<D394Aggregate> finish() {
+    D394Aggregate& a = *agg_;
+    for (int r = 0; r < 5; ++r) {
+      for (int c = 0; c < 2; ++c) a.rezumat2[r][c].add(ls_.supplies[r][c].count, ls_.supplies[r][c].value, 0);
+      for (int c = 0; c < 3; ++c) a.rezumat2[r][2 + c].add(ls_.purchases[r][c].count, ls_.purchases[r][c].value, 0);
+      for (int c = 0; c <= 4; ++c) a.rezumat2[r][c].vat = std::floor(d394_cote[r + 1] * 0.01 * a.rezumat2[r][c].base + 0.5);
+    }
+    if (!keys_in_order_) {
+      // Ordered, and their partners counted again in that order.
+      order_lines(a.work, a.lines, codes_in_order_);
+      partners_ = {};
+      for (uint32_t i : a.lines) partners_.add(operation_key(a.work[i]));
+    }
+    partners_.add_to(a.CUIX);
+    std::stable_sort(a.series.begin(), a.series.end(), series_before);
+    auto same = [](const SeriesEntry& x, const SeriesEntry& y) { return !series_before(x, y) && !series_before(y, x); };
+    a.series.erase(std::unique(a.series.begin(), a.series.end(), same), a.series.end());
+    a.total();
+    return std::move(agg_);
+  }
+
+ private:
   void partner(const d394_work_record& w, uint32_t i) {
     D394Aggregate& a = *agg_;
     const auto side = d394::field_at<uint8_t>(w, offsetof(partner_line, side));
@@ -280,27 +301,6 @@ class WorkPass {
     a.lines.push_back(i);
   }
 
-  std::unique_ptr<D394Aggregate> finish() {
-    D394Aggregate& a = *agg_;
-    for (int r = 0; r < 5; ++r) {
-      for (int c = 0; c < 2; ++c) a.rezumat2[r][c].add(ls_.supplies[r][c].count, ls_.supplies[r][c].value, 0);
-      for (int c = 0; c < 3; ++c) a.rezumat2[r][2 + c].add(ls_.purchases[r][c].count, ls_.purchases[r][c].value, 0);
-      for (int c = 0; c <= 4; ++c) a.rezumat2[r][c].vat = std::floor(d394_cote[r + 1] * 0.01 * a.rezumat2[r][c].base + 0.5);
-    }
-    if (!keys_in_order_) {
-      // Ordered, and their partners counted again in that order.
-      order_lines(a.work, a.lines, codes_in_order_);
-      partners_ = {};
-      for (uint32_t i : a.lines) partners_.add(operation_key(a.work[i]));
-    }
-    partners_.add_to(a.CUIX);
-    std::stable_sort(a.series.begin(), a.series.end(), series_before);
-    auto same = [](const SeriesEntry& x, const SeriesEntry& y) { return !series_before(x, y) && !series_before(y, x); };
-    a.series.erase(std::unique(a.series.begin(), a.series.end(), same), a.series.end());
-    a.total();
-    return std::move(agg_);
-  }
-
   std::unique_ptr<D394Aggregate> agg_;
   unsigned delal_, pnlal_;
   SimplifiedForms ls_;
@@ -313,14 +313,35 @@ class WorkPass {
 }  // namespace
 
 std::unique_ptr<D394Aggregate> aggregate_work_file(const char* folder, const char* name, unsigned delal, unsigned pnlal) {
-  // A private mapping of the file (the data entry replaces it only whole,
-  // through a new file): its pages come from the system's cache, never
-  // copied.
-  return aggregate_work_records(map_record_file<d394_work_record>(folder, name), delal, pnlal);
+  // The file is read a block at a time and kept open: where its lines come
+  // in key order, as the import writes them, they are read again from it
+  // as they are written. Otherwise it is held (a private mapping of it:
+  // the data entry replaces it only whole, through a new file, so that the
+  // file open is the one read) for the lines' order.
+  CheckedFile f = open_checked_records(folder, name, sizeof(d394_work_record));
+  WorkPass pass(delal, pnlal, f.count);
+  {
+    BlockReader blocks(f.handle, f.count, sizeof(d394_work_record));
+    while (blocks.next()) {
+      const auto* records = reinterpret_cast<const d394_work_record*>(blocks.data());
+      for (uint32_t k = 0; k < blocks.size(); ++k) pass.take(records[k], blocks.first() + k);
+    }
+  }
+  D394Aggregate& a = pass.aggregate();
+  a.work_file.handle = f.handle;
+  a.work_file.count = f.count;
+  if (!pass.keys_in_order()) {
+    LSEEK(f.handle, 0, 0);
+    a.work = map_open_records<d394_work_record>(f.handle, f.count);
+  }
+  return pass.finish();
 }
 
 std::unique_ptr<D394Aggregate> aggregate_work_records(D394WorkFile file, unsigned delal, unsigned pnlal) {
-  return WorkPass(delal, pnlal, std::move(file)).run();
+  WorkPass pass(delal, pnlal, static_cast<uint32_t>(file.size()));
+  for (uint32_t i = 0; i < file.size(); ++i) pass.take(file[i], i);
+  pass.aggregate().work = std::move(file);
+  return pass.finish();
 }
 
 }  // namespace vat

@@ -115,7 +115,7 @@ void start_up(Generator& g, int argc, char** argv) {
                            static_cast<int>(g.pnla_data / 100 % 100)),
              g.decl.vat_period, (g.decl.periods >> 2) & 1u, false);
   ALLOC();
-  g.out = std::make_unique<WholeFileWriter>(start.pathd, name.c_str());
+  g.out = std::make_unique<WholeFileWriter>(start.pathd, name.c_str(), WriteBack::early);
   g.block.reserve(kBlockRecords);
   for (Family f : {Family::suppliers, Family::invoices, Family::receipts}) {
     count_lines(g, f);

@@ -72,11 +72,22 @@ class InvoiceCounter {
 };
 
 // A record of the partner master as the index takes it: the check and the
-// customer's type (which a family's index leaves out by). The texts a
-// record takes from its partner are read from the master file held.
+// customer's type (which a family's index leaves out by).
 struct MasterEntry {
   PartnerCheck check;
   uint8_t category;  // customers only
+};
+
+// The texts a base record takes from its partner, made once per master
+// record as the record puts them (its name; a customer's address from the
+// locality to the apartment, in one run of the record, and the country a
+// customer abroad is declared by).
+struct PartnerName {
+  char text[40];
+};
+struct PartnerAddress {
+  char text[offsetof(vat_transaction_record, other_rate) - offsetof(vat_transaction_record, locality)];
+  char country[2];  // a customer abroad's; "  " when its data name none
 };
 
 // The partner index of one family over the master's entries: the entry
@@ -131,12 +142,12 @@ struct Generator {
   // counting and used again by the records pass; the master files.
   RecordVector<supplier_document> supplier_lines[13];
   RecordVector<customer_invoice> customer_lines[13];
-  // The master the family needs, held as a private mapping of the file (a
-  // master is rewritten only whole, through a new file), and its entries,
-  // made once: the invoices and the receipts share the customers'.
-  RecordVector<supplier_record> supplier_master;
-  RecordVector<customer_record> customer_master;
+  // The master the family needs, read once a block at a time: its entries
+  // and its records' texts (a customer's address too), by record number.
+  // The invoices and the receipts share the customers'.
   RecordVector<MasterEntry> master;
+  RecordVector<PartnerName> master_names;
+  RecordVector<PartnerAddress> master_addresses;  // customers only
   const char* master_name = nullptr;  // the template it was read from
   RecordVector<uint8_t> in_master;    // by partner code: 1 when the master holds it
   PartnerIndex partners;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <string>
+#include <type_traits>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -44,14 +45,17 @@ int last_month(const Generator& g) { return static_cast<int>(g.pnla_data / 100 %
 // rewritten only whole, through a new file): its pages come from the
 // system's cache, neither zero-filled nor copied.
 template <class R>
-RecordVector<R> read_ledger_file(const std::string& folder, const char* name) {
+CheckedFile open_ledger_file(const std::string& folder, const char* name) {
   int16_t h = Open(folder.c_str(), name, kModeRead);
   int64_t len = file_length(h);
   if (len % static_cast<int64_t>(sizeof(R)) != 0) fail_fast("\nFisier %s%s corupt.", folder.c_str(), name);
-  FileBackedBlock block(h, static_cast<size_t>(len));
-  RecordVector<R> v(static_cast<size_t>(len / static_cast<int64_t>(sizeof(R))));
-  if (!block.taken()) read_all(h, v.data(), static_cast<uint64_t>(len));
-  CLOSE(h);
+  return {h, static_cast<uint32_t>(len / static_cast<int64_t>(sizeof(R)))};
+}
+template <class R>
+RecordVector<R> read_ledger_file(const std::string& folder, const char* name) {
+  CheckedFile f = open_ledger_file<R>(folder, name);
+  RecordVector<R> v = map_open_records<R>(f.handle, f.count);
+  CLOSE(f.handle);
   return v;
 }
 
@@ -190,33 +194,51 @@ void put_texts(vat_transaction_record& r, const customer_record& c) {
 MasterEntry entry_of(const supplier_record& s, uint32_t record) { return {check_supplier(s, record), 0}; }
 MasterEntry entry_of(const customer_record& c, uint32_t record) { return {check_customer(c, record), c.category}; }
 
-RecordVector<supplier_record>& held_master(Generator& g, const supplier_record*) { return g.supplier_master; }
-RecordVector<customer_record>& held_master(Generator& g, const customer_record*) { return g.customer_master; }
+// A master record's texts as put_texts puts them into a record of its
+// side; a customer abroad's country (none when its data name no country
+// other than Romania).
+void add_texts(Generator& g, const supplier_record& s) {
+  vat_transaction_record r{};
+  put_texts(r, s);
+  std::memcpy(g.master_names.emplace_back().text, r.partner_name, sizeof r.partner_name);
+}
+void add_texts(Generator& g, const customer_record& c) {
+  vat_transaction_record r{};
+  put_texts(r, c);
+  std::memcpy(g.master_names.emplace_back().text, r.partner_name, sizeof r.partner_name);
+  PartnerAddress& a = g.master_addresses.emplace_back();
+  std::memcpy(a.text, reinterpret_cast<const char*>(&r) + offsetof(vat_transaction_record, locality), sizeof a.text);
+  a.country[0] = a.country[1] = 0;
+  if (abroad(c.category)) {
+    const std::string country = auditfile::customer_country(c);
+    if (country.size() == 2 && country != "RO") std::memcpy(a.country, country.data(), 2);
+  }
+}
 
-// The master `name` of the folder held, with its entries, unless it is the
-// one held; absent: "Fisier <folder><name> absent.", a length that is not
-// whole records: "... corupt.".
+// The master `name` of the folder read, with its entries and texts, unless
+// it is the one read; absent: "Fisier <folder><name> absent.", a length
+// that is not whole records: "... corupt.".
 template <class R>
 void read_master(Generator& g, const std::string& folder, const char* name_template) {
   if (g.master_name == name_template) return;
-  // The master held before goes; its entries give their room (pages
-  // already in use) to the ones made now.
-  g.supplier_master = RecordVector<supplier_record>();
-  g.customer_master = RecordVector<customer_record>();
+  // The master read before goes; its entries and texts give their room
+  // (pages already in use) to the ones made now.
   g.master.clear();
+  g.master_names.clear();
+  g.master_addresses.clear();
   g.master_name = nullptr;
   FileName name = patch_name(name_template);
   if (!record_file_exists(folder.c_str(), name)) fail_fast("\nFisier %s%s absent.", folder.c_str(), name.c_str());
-  RecordVector<R>& held = held_master(g, static_cast<const R*>(nullptr));
-  held = read_ledger_file<R>(folder, name);
+  CheckedFile f = open_ledger_file<R>(folder, name);
   g.in_master.assign(size_t{UINT16_MAX} + 1, 0);
-  for (const R& r : held) g.in_master[r.code] = 1;
-  reserve_large(g.master, held.size());
-  for (uint32_t i = 0; i < held.size(); ++i) {
-    // The records ahead are fetched early: the master is read once, in order.
-    if (i + 8 < held.size()) __builtin_prefetch(&held[i + 8].fiscal_code);
-    g.master.push_back(entry_of(held[i], i));
-  }
+  reserve_large(g.master, f.count);
+  reserve_large(g.master_names, f.count);
+  if constexpr (std::is_same_v<R, customer_record>) reserve_large(g.master_addresses, f.count);
+  each_record<R>(f.handle, f.count, [&](uint32_t i, const R& r) {
+    g.in_master[r.code] = 1;
+    g.master.push_back(entry_of(r, i));
+    add_texts(g, r);
+  });
   g.master_name = name_template;
 }
 
@@ -467,16 +489,16 @@ int rate_slot(const SlotRates& rates, uint8_t line_rate, double taxable, double 
 
 namespace {
 
-// A sale's record of a customer abroad: a substitute code, the country its
-// data name in place of a county, and whether it lies outside the EU.
-void abroad_partner(vat_transaction_record& r, const customer_record& c, uint16_t code) {
+// A sale's record of a customer abroad (its master record's texts and
+// entry): a substitute code, the country its data name in place of a
+// county, and whether it lies outside the EU.
+void abroad_partner(vat_transaction_record& r, const PartnerName& name, const PartnerAddress& a, uint8_t category,
+                    uint16_t code) {
   r.fiscal_code = kSubstituteCodeBase + code;
-  const std::string country = auditfile::customer_country(c);
-  if (country.size() != 2 || country == "RO")
-    fail_fast(kAbroadNoCountry, static_cast<unsigned>(code), trimmed(c.name, sizeof c.name).c_str());
+  if (a.country[0] == 0) fail_fast(kAbroadNoCountry, static_cast<unsigned>(code), trimmed(name.text, sizeof name.text).c_str());
   std::memset(r.county, ' ', sizeof r.county);
-  std::memcpy(r.county, country.data(), 2);
-  if (c.category == 4) r.flags |= kOutsideEu;
+  std::memcpy(r.county, a.country, 2);
+  if (category == 4) r.flags |= kOutsideEu;
 }
 
 }  // namespace
@@ -510,13 +532,13 @@ void take_lines(Generator& g, Family f) {
           Line next = line_of(v[i + 8]);
           const PartnerCheck* ahead = g.partners.find(next.partner);
           if (ahead) {
-            const char* text = sale ? reinterpret_cast<const char*>(&g.customer_master[ahead->record])
-                                    : reinterpret_cast<const char*>(&g.supplier_master[ahead->record]);
-            __builtin_prefetch(text);
-            __builtin_prefetch(text + 64);
+            const PartnerName& name = g.master_names[ahead->record];
+            __builtin_prefetch(name.text);
+            __builtin_prefetch(name.text + sizeof name.text - 1);
             if (sale) {
-              __builtin_prefetch(text + 128);
-              __builtin_prefetch(text + offsetof(customer_record, apartment) + sizeof(customer_record::apartment) - 1);
+              const PartnerAddress& a = g.master_addresses[ahead->record];
+              __builtin_prefetch(&a);
+              __builtin_prefetch(reinterpret_cast<const char*>(&a + 1) - 1);
             }
           }
           g.invoices.prefetch(ahead ? ahead->fiscal_code : 0, next.number, sale ? kSale : kPurchase, next.type);
@@ -551,14 +573,16 @@ void take_lines(Generator& g, Family f) {
           r.fiscal_code = p->fiscal_code;
           if (p->error == 0) r.doc_kind = 1;
           if (p->affiliated) r.flags |= 2;
-          if (sale)
-            put_texts(r, g.customer_master[p->record]);
-          else
-            put_texts(r, g.supplier_master[p->record]);
-          // A sale to a partner abroad keeps its error and is declared by
-          // the country the partner's data names; one that names none is
-          // refused, never declared as Romanian.
-          if (sale && p->error == 4) abroad_partner(r, g.customer_master[p->record], l.partner);
+          const PartnerName& name = g.master_names[p->record];
+          std::memcpy(r.partner_name, name.text, sizeof name.text);
+          if (sale) {
+            const PartnerAddress& a = g.master_addresses[p->record];
+            std::memcpy(reinterpret_cast<char*>(&r) + offsetof(vat_transaction_record, locality), a.text, sizeof a.text);
+            // A sale to a partner abroad keeps its error and is declared by
+            // the country the partner's data name; one that names none is
+            // refused, never declared as Romanian.
+            if (p->error == 4) abroad_partner(r, name, a, g.master[p->record].category, l.partner);
+          }
         } else {
           r.error = 5;
         }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -20,11 +21,25 @@ std::unique_ptr<D394Aggregate> aggregate(const std::vector<Work>& records, unsig
   return vat::aggregate_work_records(file, delal, pnlal);
 }
 
-// The aggregate's op1 lines, each as it is given.
-std::vector<vat::OperationLine> operations(const D394Aggregate& a) {
-  std::vector<vat::OperationLine> lines;
+// The same through the work file on disk, as the writer reads it.
+std::unique_ptr<D394Aggregate> aggregate_file(const std::vector<Work>& records) {
+  const std::string folder = testing::TempDir();
+  const char* name = "26ACAGGR.B01";
+  std::ofstream(folder + name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(records.data()), static_cast<std::streamsize>(records.size() * sizeof(Work)));
+  return vat::aggregate_work_file(folder.c_str(), name, 1, 1);
+}
+
+// The aggregate's op1 lines, each as it is given, each with its first
+// line's texts (kept apart: a line given is valid only until the next).
+struct GivenLine {
+  vat::OperationLine line;
+  partner_line texts;
+};
+std::vector<GivenLine> operations(const D394Aggregate& a) {
+  std::vector<GivenLine> lines;
   vat::Operations walk(a);
-  while (const vat::OperationLine* o = walk.next()) lines.push_back(*o);
+  while (const vat::OperationLine* o = walk.next()) lines.push_back({*o, o->texts()});
   return lines;
 }
 
@@ -36,11 +51,11 @@ TEST(D394Aggregate, LinesOfOnePartnerRateAndSideMergeWithTheirProducts) {
       line({.side = 1, .vat_rate = 21, .fiscal_code = 2000015, .name = "ALT NUME", .invoice_count = 2, .base = 300, .vat = 63,
             .reverse_charge = 2, .products = {{34, 2, 200, 42}, {1001, 1, 100, 21}}}),
   });
-  const std::vector<vat::OperationLine> lines = operations(*a);
+  const std::vector<GivenLine> lines = operations(*a);
   ASSERT_EQ(lines.size(), 1u);
-  const vat::OperationLine& o = lines[0];
+  const vat::OperationLine& o = lines[0].line;
   EXPECT_EQ(o.type, vat::kOpC);
-  EXPECT_EQ(std::string(o.texts().partner_name, 8), "FURNIZOR");  // the first line's
+  EXPECT_EQ(std::string(lines[0].texts.partner_name, 8), "FURNIZOR");  // the first line's
   EXPECT_EQ(o.invoice_count, 3u);
   EXPECT_EQ(o.base, 400);
   EXPECT_EQ(o.vat, 84);
@@ -85,16 +100,21 @@ void expect_order(const std::vector<OrderLine>& in, const std::vector<WantLine>&
   for (const OrderLine& l : in)
     records.push_back(line({.side = l.side, .partner_type = l.partner_type, .vat_rate = l.rate, .fiscal_code = l.code,
                             .name = l.name, .invoice_count = 1, .base = l.base}));
-  auto a = aggregate(records);
-  const std::vector<vat::OperationLine> lines = operations(*a);
-  ASSERT_EQ(lines.size(), want.size());
-  for (size_t i = 0; i < want.size(); ++i) {
-    SCOPED_TRACE(want[i].name);
-    const vat::OperationLine& o = lines[i];
-    EXPECT_EQ(o.fiscal_code, want[i].code);
-    EXPECT_EQ(std::string(o.texts().partner_name, 2), want[i].name);
-    EXPECT_EQ(o.invoice_count, want[i].count);
-    EXPECT_EQ(o.base, want[i].base);
+  // Records held, or the work file read from disk (again where the lines
+  // come in key order): the same lines.
+  for (bool file : {false, true}) {
+    SCOPED_TRACE(file ? "from the file" : "held");
+    auto a = file ? aggregate_file(records) : aggregate(records);
+    const std::vector<GivenLine> lines = operations(*a);
+    ASSERT_EQ(lines.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE(want[i].name);
+      const vat::OperationLine& o = lines[i].line;
+      EXPECT_EQ(o.fiscal_code, want[i].code);
+      EXPECT_EQ(std::string(lines[i].texts.partner_name, 2), want[i].name);
+      EXPECT_EQ(o.invoice_count, want[i].count);
+      EXPECT_EQ(o.base, want[i].base);
+    }
   }
 }
 
@@ -114,6 +134,19 @@ TEST(D394Aggregate, LinesInCodeOrderComeOutByTheRestOfTheKeyEachKeyKeepingItsFir
   expect_order({{1, 1, 11, 10, "A1", 1}, {1, 1, 21, 10, "A2", 2}, {2, 1, 21, 10, "L1", 4}, {1, 1, 21, 10, "A3", 8},
                 {1, 1, 21, 20, "B1", 16}, {1, 2, 21, 20, "B2", 32}, {1, 1, 21, 20, "B3", 64}},
                {{10, "A2", 2, 10}, {10, "L1", 1, 4}, {10, "A1", 1, 1}, {20, "B1", 2, 80}, {20, "B2", 1, 32}});
+}
+
+TEST(D394Aggregate, LinesInKeyOrderAcrossTheFilesBlocksKeepTheFirstLineOfTheirKey) {
+  // Three lines a code, 300 codes in order: keys run over the blocks the
+  // file is read again in, and each op1 is named by its first line.
+  std::vector<OrderLine> in;
+  std::vector<WantLine> want;
+  static const char* const kNames[] = {"N0", "N1", "N2"};
+  for (int c = 1; c <= 300; ++c) {
+    for (int k = 0; k < 3; ++k) in.push_back({1, 1, 21, static_cast<double>(c), kNames[k], 1 << k});
+    want.push_back({static_cast<double>(c), "N0", 3, 7});
+  }
+  expect_order(in, want);
 }
 
 TEST(D394Aggregate, ACodesPrefixIsThatOfItsThirteenDigitText) {
@@ -195,7 +228,7 @@ TEST(D394Aggregate, SalesTypesAndRateSlots) {
       // slot of its own; AI for a supplier under VAT on collection.
       line({.side = 1, .partner_type = 1, .vat_rate = 24, .fiscal_code = 2000015, .name = "AI", .base = 100, .vat = 24, .vat_on_collection = true}),
   });
-  const std::vector<vat::OperationLine> lines = operations(*a);
+  const std::vector<GivenLine> lines = operations(*a);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(a->rezumat1[vat::kOpL][2][0].total.base, 50);
   EXPECT_TRUE(a->rezumat1[vat::kOpL][2][0].groups[2].zero());
@@ -206,7 +239,8 @@ TEST(D394Aggregate, SalesTypesAndRateSlots) {
   EXPECT_EQ(a->rezumat2[4][10].base, 0);    // nothing at 5 %
   EXPECT_EQ(a->rezumat1[vat::kOpL][0][1].total.base, 80);
   EXPECT_EQ(a->rezumat1[vat::kOpL][0][1].groups[2].base, 80);
-  for (const vat::OperationLine& o : lines) {
+  for (const GivenLine& given : lines) {
+    const vat::OperationLine& o = given.line;
     SCOPED_TRACE(o.fiscal_code);
     if (o.type == vat::kOpL) {
       EXPECT_EQ(o.products.size(), o.fiscal_code == 2000015 ? 1u : 0u);

@@ -237,6 +237,47 @@ TEST(D394Entry, vde39426_ImportGivesALinePerRateAndReplacesOnlyImportedLines) {
   }
 }
 
+TEST(D394Entry, vde39426_ImportOfABaseReadInBlocksNamesEachPartnerByItsFirstRecord) {
+  // Three suppliers' invoices in turn, 300 each: the base is read over
+  // several blocks, and each partner's line takes the name and address of
+  // its first record (the later ones name it otherwise). The work file's
+  // 400 typed lines, over several blocks too, all stay.
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  const vat::vat_transaction_record one = invoice_100()[0];
+  std::vector<vat::vat_transaction_record> base;
+  for (int k = 0; k < 900; ++k) {
+    vat::vat_transaction_record r = one;
+    r.fiscal_code = 20000005 + 10 * (k % 3);
+    r.doc_number = static_cast<uint32_t>(100 + k);
+    std::string name = (k < 3 ? "FIRST " : "LATER ") + std::to_string(k % 3);
+    name.resize(40, ' ');
+    std::memcpy(r.partner_name, name.data(), 40);
+    std::memcpy(r.street, k < 3 ? "STRADA INTAI        " : "STRADA ALTA         ", 20);
+    base.push_back(r);
+  }
+  write_base(base_path(sb, "0001"), base);
+  mark_base_generated(sb, "0001");
+  builders::D394WorkValues v = december();
+  for (int k = 0; k < 400; ++k)
+    v.partner_lines.push_back({.side = 2, .fiscal_code = 20000005, .name = "TYPED", .invoice_count = 1, .base = k});
+  builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, v);
+
+  harness::Run r = run(sb, "IMx" + kEsc);
+  EXPECT_EQ(r.exit_code, 0);
+  auto lines = with_code(read_work(work_path(sb, 1)), d394::kPartnerLine);
+  ASSERT_EQ(lines.size(), 403u);
+  for (int k = 0; k < 400; ++k) EXPECT_EQ(by_value(d394::as<partner_line>(lines[k]).base), k);
+  for (int p = 0; p < 3; ++p) {
+    auto l = d394::as<partner_line>(lines[400 + p]);
+    EXPECT_EQ(by_value(l.fiscal_code), 20000005.0 + 10 * p);
+    EXPECT_EQ(std::string(l.partner_name, 7), "FIRST " + std::to_string(p));
+    EXPECT_EQ(std::string(l.street, 12), "STRADA INTAI");
+    EXPECT_EQ(by_value(l.invoice_count), 300);
+    EXPECT_EQ(by_value(l.base), 300 * 1000);
+  }
+}
+
 TEST(D394Entry, vde39426_ImportStopsAtAReverseChargeLineWithoutAProduct) {
   Sandbox sb;
   lay_unit(sb, "0001");

@@ -4,13 +4,15 @@
 // received an amount, in whole lei. The lines of an earlier import are
 // replaced; typed lines and every other section stay.
 //
-// The groups are held in memory (the base is held whole); the work file
-// takes its new records only once every one is made, so an import
-// abandoned for errors leaves it as it was.
+// The groups are held in memory with their first record's texts; the base
+// is read once, through a small buffer. The work file takes its new records
+// only once every one is made, so an import abandoned for errors leaves it
+// as it was.
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <cstdint>
@@ -50,15 +52,28 @@ constexpr int kColumns = vat::kDeclaredRates;
 // reverse-charge product cells it received, each in a list of its own
 // through a shared pool, rather than full tables: most partners use one
 // rate.
-// Its texts are its first record's, read from the base where its lines are
-// made: the records' probes stay within a small table.
+// Its texts are its first record's, kept beside it (GroupTexts, by the
+// same number): the records' probes stay within a small table.
 struct Group {
   double fiscal_code;
   uint8_t side, partner_type, operation, flags;
   uint32_t first_cell, first_product;  // kNone when empty
-  uint32_t first_record;               // in the base
 };
 constexpr uint32_t kNone = UINT32_MAX;
+
+// The texts of a group's lines, copied from its first record: the name, and
+// the address from the locality to the apartment as the record has it, in
+// one run.
+struct GroupTexts {
+  char partner_name[40];
+  char locality[22], county[16], street[20], street_number[4], block[6], apartment[3];
+};
+using vat::vat_transaction_record;
+constexpr size_t kAddressAt = offsetof(vat_transaction_record, locality);
+static_assert(offsetof(GroupTexts, apartment) - offsetof(GroupTexts, locality) ==
+                  offsetof(vat_transaction_record, apartment) - kAddressAt &&
+              sizeof(GroupTexts) - offsetof(GroupTexts, locality) ==
+                  offsetof(vat_transaction_record, other_rate) - kAddressAt);
 
 // A column of a group with its amounts, in the pool of cells.
 struct ColumnCell {
@@ -96,6 +111,7 @@ class Groups {
     // Room for a group and a column per record, and for products, in
     // address space: only the pages used are touched.
     reserve_large(groups, records);
+    reserve_large(texts, records);
     reserve_large(cells, records);
     reserve_large(products, 0);
   }
@@ -133,6 +149,7 @@ class Groups {
     if (g != kNone) __builtin_prefetch(&groups[g]);
   }
   RecordVector<Group> groups;
+  RecordVector<GroupTexts> texts;  // each group's, by its number
   RecordVector<ColumnCell> cells;
   RecordVector<ProductCell> products;
 
@@ -312,7 +329,7 @@ struct OrderKey {
 // are reused: the file takes its records only at finish().
 class WorkBlocks {
  public:
-  explicit WorkBlocks(const char* name) : out_(start.pathd, name), block_(kRecords) {}
+  explicit WorkBlocks(const char* name) : out_(start.pathd, name, WriteBack::early), block_(kRecords) {}
   // A section struct as the next record.
   template <class Section>
   void put(const Section& r) {
@@ -353,20 +370,29 @@ void Import(EntryState& s) {
 
   // Every record of the work file stays but the free ones and the lines of
   // an earlier import; the new lines follow them. The ones that stay are
-  // set apart and the records held let go before the base is taken: the
-  // two files are never held at once.
+  // set apart and the records held let go before the base is read. They are
+  // read from the file, which holds every record held (each change is
+  // saved as it is made), a block at a time: the records held would be
+  // touched for the first time here, most of them to be left out.
   std::vector<d394_work_record> kept;
-  for (const d394_work_record& r : s.work)
-    if (!is_free(r) && !(has_code(r, kPartnerLine) && as<partner_line>(r).imported == 1)) kept.push_back(r);
   s.work = D394WorkFile();
+  {
+    CheckedFile f = open_checked_records(start.pathd, s.nume_now_file, RCS_now);
+    each_block<d394_work_record>(f.handle, f.count, [&](uint32_t, const d394_work_record* block, uint32_t n) {
+      for (uint32_t k = 0; k < n; ++k) {
+        const d394_work_record& r = block[k];
+        if (!is_free(r) && !(has_code(r, kPartnerLine) && as<partner_line>(r).imported == 1)) kept.push_back(r);
+      }
+    });
+  }
 
   // One pass over the base gathers the groups, with nothing shown: a
   // damaged record refuses the base before any line of the import appears.
-  // The base is held as a private mapping of the file (it is rewritten only
-  // whole, through a new file): its pages come from the system's cache.
+  // The base is read a block at a time; a group keeps its first record's
+  // texts.
   const vat::RateColumns rates = vat::rate_columns(*s.rates);
-  const vat::BaseRecords base = map_record_file<vat::vat_transaction_record>(start.pathd, base_name);
-  const uint32_t records = static_cast<uint32_t>(base.size());
+  const CheckedFile base = open_checked_records(start.pathd, base_name, sizeof(vat::vat_transaction_record));
+  const uint32_t records = base.count;
   Groups gs(records);
   std::vector<ReverseError> reverse_errors;
   auto take = [&](uint32_t i, const vat::vat_transaction_record& r) {
@@ -387,7 +413,9 @@ void Import(EntryState& s) {
     if (added) {
       g.partner_type = line_partner_type(r);
       g.flags = flags & 3;
-      g.first_record = i;
+      GroupTexts& t = gs.texts.emplace_back();
+      std::memcpy(t.partner_name, r.partner_name, sizeof t.partner_name);
+      std::memcpy(t.locality, reinterpret_cast<const char*>(&r) + kAddressAt, sizeof t - offsetof(GroupTexts, locality));
     }
     bool first = true;
     for (int k = 0; k < kSlots; ++k) {
@@ -409,24 +437,24 @@ void Import(EntryState& s) {
       }
     }
   };
-  for (uint32_t i = 0; i < records; ++i) {
-    // The records further ahead are fetched first, so that reading a key
-    // for its slot's fetch waits for no memory.
-    if (i + 48 < records) prefetch_whole(base[i + 48]);
-    // The slots of the records ahead are fetched before they look them up.
-    if (i + 16 < records) {
-      const vat::vat_transaction_record& r = base[i + 16];
-      uint8_t operation = r.operation;
-      gs.prefetch(r.fiscal_code, r.side, operation, operation == 2 ? 0 : r.flags & 1);
-    }
-    // And the group of a nearer one, its slot fetched by now.
-    if (i + 8 < records) {
-      const vat::vat_transaction_record& r = base[i + 8];
-      uint8_t operation = r.operation;
-      gs.prefetch_group(r.fiscal_code, r.side, operation, operation == 2 ? 0 : r.flags & 1);
-    }
-    take(i, base[i]);
-  }
+  each_block<vat::vat_transaction_record>(
+      base.handle, records, [&](uint32_t first, const vat::vat_transaction_record* block, uint32_t n) {
+        for (uint32_t k = 0; k < n; ++k) {
+          // The slots of the records ahead are fetched before they look
+          // them up, and the group of a nearer one, its slot fetched by now.
+          if (k + 16 < n) {
+            const vat::vat_transaction_record& r = block[k + 16];
+            uint8_t operation = r.operation;
+            gs.prefetch(r.fiscal_code, r.side, operation, operation == 2 ? 0 : r.flags & 1);
+          }
+          if (k + 8 < n) {
+            const vat::vat_transaction_record& r = block[k + 8];
+            uint8_t operation = r.operation;
+            gs.prefetch_group(r.fiscal_code, r.side, operation, operation == 2 ? 0 : r.flags & 1);
+          }
+          take(first + k, block[k]);
+        }
+      });
 
   // What the import shows: the count read, each record of reverse charge
   // without a product where the reading reaches it, the groups.
@@ -485,10 +513,11 @@ void Import(EntryState& s) {
     if (q + 8 < order.size()) {
       const Group& g8 = gs.groups[order[q + 8].group];
       if (g8.first_cell != kNone) __builtin_prefetch(&gs.cells[g8.first_cell]);
-      prefetch_whole(base[g8.first_record]);
+      prefetch_whole(gs.texts[order[q + 8].group]);
     }
     const Group& g = gs.groups[order[q].group];
-    const vat::vat_transaction_record& t = base[g.first_record];
+    const GroupTexts& t = gs.texts[order[q].group];
+
     // The group's columns in order, each with its products by row.
     const ColumnCell* columns[kColumns] = {};
     for (uint32_t c = g.first_cell; c != kNone; c = gs.cells[c].next) columns[gs.cells[c].column] = &gs.cells[c];
