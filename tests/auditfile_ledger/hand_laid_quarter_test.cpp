@@ -11,9 +11,12 @@
 // its country, one of a customer outside the EU without a code), a note
 // of two compensations, a compensation dated in November in December's
 // journal, a bank receipt of the amount of a compensation of the same
-// partner and month, cash and bank payments. The file passes the schema
-// and the chain's read-back (each partner's balance under its own account
-// as the ledger holds it), and each payment names its own documents.
+// partner and month, cash and bank payments. The advances are set against
+// their invoices by ordinary notes, or by rows of the partner documents'
+// notes beside the final invoices (as the ledgers' postings leave them).
+// The file passes the schema and the chain's read-back (each partner's
+// balance under its own account as the ledger holds it), and each payment
+// names its own documents.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -111,7 +114,12 @@ struct Laid {
   uint16_t late;  // a compensation dated in November, entered in December's journal
 };
 
-Laid lay_firm(harness::Sandbox& sb) {
+// Where the advances are set against their final invoices: an ordinary
+// note of their own, or a row of note 905 (401 = 4091) and of note 915
+// (419 = 4111) beside the invoice's postings.
+enum class Reversal { own_note, document_notes };
+
+Laid lay_firm(harness::Sandbox& sb, Reversal reversal) {
   Books b;
   // 1 January: the capital in the bank and the cash.
   b.account("1012").opening_credit = 12000.00;
@@ -180,11 +188,16 @@ Laid lay_firm(harness::Sandbox& sb) {
   payments[10].push_back({kEuSupplier, hundredths(2000.00), {{1, 30}}});
   // November: the invoice the advance paid, set against it by a note;
   // the customer's invoice, its advance set against it.
+  const auto reverse = [&](uint16_t documents, const std::string& debit, const std::string& credit, double lei,
+                           int day, uint16_t partner) {
+    if (reversal == Reversal::document_notes) b.post(11, documents, debit, credit, lei, day, partner);
+    else b.note(11, debit, credit, lei, day, partner);
+  };
   purchase(11, 5, kAdvancedSupplier, 7001, 1, "371", 3000.00, 21);
-  b.note(11, "401", "4091", 3630.00, 5, kAdvancedSupplier);
+  reverse(905, "401", "4091", 3630.00, 5, kAdvancedSupplier);
   payments[11].push_back({kAdvancedSupplier, hundredths(3630.00), {{1, 7001}, {4, 102}}});
   sale(11, 12, kAdvancingCustomer, 1002, 2000.00, 21);
-  b.note(11, "419", "4111", 2420.00, 12, kAdvancingCustomer);
+  reverse(915, "419", "4111", 2420.00, 12, kAdvancingCustomer);
   receipts[11].push_back({kAdvancingCustomer, hundredths(2420.00), {{1, 1002}, {4, 103}}});
   purchase(11, 15, kMixedPartner, 8001, 2, "628", 500.00, 21);
   purchase(11, 20, kMixedPartner, 8002, 2, "628", 100.00, 21);
@@ -327,9 +340,11 @@ Laid lay_firm(harness::Sandbox& sb) {
   return {both, late};
 }
 
-TEST(HandLaidQuarter, runr4062_AdvancesSetAgainstInvoicesAndACompensationAddUp) {
+class HandLaidQuarter : public testing::TestWithParam<Reversal> {};
+
+TEST_P(HandLaidQuarter, runr4062_AdvancesSetAgainstInvoicesAndACompensationAddUp) {
   harness::Sandbox sb;
-  const auto [both, late] = lay_firm(sb);
+  const auto [both, late] = lay_firm(sb, GetParam());
   const harness::Run r = sb.run_deliverable("runr4062", {"C", params(12, kYear)}, std::string(400, '\r'));
   std::string screens;
   for (const harness::Screen& s : r.screens) screens += s.text() + "\n";
@@ -379,5 +394,10 @@ TEST(HandLaidQuarter, runr4062_AdvancesSetAgainstInvoicesAndACompensationAddUp) 
   EXPECT_NE(dated.find("<TransactionDate>2025-11-28</TransactionDate>"), std::string::npos) << dated;
   EXPECT_NE(dated.find("<PaymentMethod>02</PaymentMethod>"), std::string::npos) << dated;
 }
+
+INSTANTIATE_TEST_SUITE_P(Reversals, HandLaidQuarter, testing::Values(Reversal::own_note, Reversal::document_notes),
+                         [](const testing::TestParamInfo<Reversal>& p) {
+                           return p.param == Reversal::own_note ? "InOwnNotes" : "InDocumentNotes";
+                         });
 
 }  // namespace
