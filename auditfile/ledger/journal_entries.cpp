@@ -667,8 +667,9 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
   // The journals are read twice, a piece at a time: once to check every
   // note and count the rows before the file is touched, once to write them.
   // The count and totals are of what the finished file holds: the rows of
-  // the ordinary notes, each a transaction of one debit and one credit
-  // line, and what the partner journal pieces write for notes 905 and 915,
+  // the ordinary notes (and of notes 905 and 915 that post no partner
+  // document), each a transaction of one debit and one credit line, and
+  // what the partner journal pieces write for the partner documents,
   // counted by their own rules.
   MonthSpan span = months_of(edition);
   // The partners the notes name, by the master data's identifiers; the
@@ -687,7 +688,7 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
     for (NoteRow row; notes.next(row); ++rows) {
       all += std::fabs(row.amount);
       postings.check(row);
-      if (partner_note(row.number)) continue;
+      if (postings.documents_post(row)) continue;
       // A line on an account the chart lacks would name an account the
       // file does not list.
       for (uint32_t account : {row.debit, row.credit}) {
@@ -760,7 +761,7 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
     journal_name = patch_name(nume_doc, {.month = static_cast<int>(m)});
     NoteReader notes(start.pathd, journal_name.c_str(), m, year, {}, false);
     for (NoteRow row; notes.next(row);) {
-      if (partner_note(row.number)) continue;
+      if (postings.documents_post(row)) continue;
       if (parallel) {
         parallel->add(row);
         continue;

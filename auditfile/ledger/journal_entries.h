@@ -3,8 +3,9 @@
 // with its debit and its credit line.
 //
 // Two families write it: the journal steps of the chain (the notes of a
-// month, or of the three months of a quarter; the notes 905 and 915 are
-// counted here and written by the partner pieces), and the complete monthly
+// month, or of the three months of a quarter; the partner documents'
+// postings in notes 905 and 915 are counted here and written by the
+// partner pieces, DocumentPostings), and the complete monthly
 // file (a day and note range, optionally sorted). Both count and write by
 // the same rule: a note gives a row unless its debit or its credit account
 // lies in class 8 or 9, and the count and totals are those of the rows.
@@ -60,8 +61,8 @@ static_assert(offsetof(NoteRow, ordinal) == 15);
 static_assert(offsetof(NoteRow, amount) == 19);
 static_assert(offsetof(NoteRow, partner) == 27);
 
-// Notes 905 and 915: the supplier and customer journal steps write their
-// transactions.
+// Notes 905 and 915: the partner documents' notes, whose postings the
+// supplier and customer journal steps write (DocumentPostings, payments.h).
 inline bool partner_note(uint16_t number) { return number == kSupplierDocumentsNote || number == kCustomerDocumentsNote; }
 
 // Whether an account lies outside the balance, in class 8 or 9: its symbol

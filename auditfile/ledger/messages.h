@@ -49,6 +49,13 @@ inline constexpr const char kSupplierDocumentNoted[] =
     "\nNota %u din %02u.%02u.%04u inregistreaza din nou documentul %lu"
     "\nal furnizorului %u (%.2f lei); documentele furnizorilor stau in nota 905."
     "\nMutati-l in nota 905 si reluati.";
+// A row of a partner documents' note that posts no document, with a line
+// on a partner's account that is not its partner's (note, day, month,
+// year, debit, credit, amount, side, the account, the row's partner).
+inline constexpr const char kDocumentNoteWithoutPartner[] =
+    "\nNota %u din %02u.%02u.%04u, randul %s = %s de %.2f lei:"
+    "\nnu e contarea unui document al %s si nu numeste partenerul"
+    "\ncontului %s (partenerul randului: %lu). Treceti-l pe rand si reluati.";
 inline constexpr const char kBalancesWritten[] = "\nS-au scris soldurile din balanta in fisierul %s";
 inline constexpr const char kLookForImport[] = "\nCautati pentru import fisierul %s";
 inline constexpr const char kNotesAdded[] = "\nS-au adaugat notele contabile in fisierul %s";

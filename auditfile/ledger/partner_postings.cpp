@@ -46,6 +46,12 @@ uint64_t line_key(bool supplier, uint16_t partner, uint8_t day, int64_t hundredt
          (uint64_t{supplier} << 63 | uint64_t{partner} << 40 | uint64_t{day} << 32);
 }
 
+// A side's advance account: 419x of a customer, 409x of a supplier.
+bool advances_account(uint32_t account) {
+  const uint32_t lead = account_lead(account, 3);
+  return lead == symbol_lead("419", 3) || lead == symbol_lead("409", 3);
+}
+
 }  // namespace
 
 OwnAccount own_account(uint32_t packed) {
@@ -54,19 +60,9 @@ OwnAccount own_account(uint32_t packed) {
 }
 
 PartnerPostingCheck::PartnerPostingCheck(const NotePartners& partners, LedgerFolders folders, unsigned year)
-    : partners_(partners), folders_(std::move(folders)), year_(year) {
-  const PaymentPartners& p = partners.partners();
-  for (uint32_t code = 1; code < 65536; ++code) {
-    const auto c = static_cast<uint16_t>(code);
-    if (const payment_partner_record* r = p.caut_cl(c)) customer_accounts_.push_back(own_account(r->account));
-    if (const payment_partner_record* r = p.caut_fr(c)) supplier_accounts_.push_back(own_account(r->account));
-  }
-  for (std::vector<OwnAccount>* v : {&customer_accounts_, &supplier_accounts_}) {
-    std::sort(v->begin(), v->end(), [](const OwnAccount& a, const OwnAccount& b) { return a.packed < b.packed; });
-    v->erase(std::unique(v->begin(), v->end(),
-                         [](const OwnAccount& a, const OwnAccount& b) { return a.packed == b.packed; }),
-             v->end());
-  }
+    : partners_(partners), postings_(partners.partners()), folders_(std::move(folders)), year_(year) {
+  for (const uint32_t a : postings_.own(false)) customer_accounts_.push_back(own_account(a));
+  for (const uint32_t a : postings_.own(true)) supplier_accounts_.push_back(own_account(a));
 }
 
 void PartnerPostingCheck::check(const NoteRow& row) {
@@ -84,7 +80,18 @@ void PartnerPostingCheck::check(const NoteRow& row) {
           fail_fast(supplier ? msg::kSupplierNoteBelow : msg::kCustomerNoteBelow, number, day, month, year_,
                     Symbol(account).text, Symbol(own.packed).text, Symbol(account).text);
     }
-    return;
+    if (documents_post(row)) return;
+    // The journal step writes the row as an ordinary note's: each of its
+    // lines on a partner's account must be its partner's.
+    for (const uint32_t account : {row.debit, row.credit}) {
+      const bool partners_account = advances_account(account) ||
+                                    std::binary_search(postings_.own(false).begin(), postings_.own(false).end(), account) ||
+                                    std::binary_search(postings_.own(true).begin(), postings_.own(true).end(), account);
+      if (partners_account && !note_line_owner(partners_.partners(), row.partner, account).partner)
+        fail_fast(msg::kDocumentNoteWithoutPartner, number, day, month, year_, Symbol(row.debit).text,
+                  Symbol(row.credit).text, row.amount / 100, supplier ? "furnizorilor" : "clientilor",
+                  Symbol(account).text, static_cast<unsigned long>(row.partner));
+    }
   }
   if (row.partner == 0 || row.partner > 0xFFFF) return;
   const auto code = static_cast<uint16_t>(row.partner);

@@ -12,6 +12,11 @@
 // - an ordinary note that posts a partner document again: on the
 //   partner's own account, of its number, day and an amount of one of its
 //   lines (net, VAT or whole).
+// A row of note 905 or 915 that posts no partner document (DocumentPostings:
+// an advance set against its final invoice) is written by the journal step
+// as an ordinary note's; one that leaves a line on a partner's account
+// (a partner's own, 409x, 419x) without its partner, which no partner
+// section would write either, is refused naming the note.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -43,9 +48,13 @@ class PartnerPostingCheck {
   // Refuses the first ordinary row kept that posts a document of the
   // partner ledgers of `month` again.
   void finish(unsigned month);
+  // Whether the partner journals write the row (a partner document's
+  // posting in note 905 or 915); the journal step writes every other.
+  bool documents_post(const NoteRow& row) const { return postings_.posted(row.number, row.debit, row.credit); }
 
  private:
   const NotePartners& partners_;
+  DocumentPostings postings_;
   LedgerFolders folders_;
   unsigned year_;
   std::vector<OwnAccount> customer_accounts_, supplier_accounts_;  // each once

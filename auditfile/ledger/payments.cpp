@@ -316,6 +316,29 @@ NoteLineOwner note_line_owner(const PaymentPartners& partners, uint32_t code, ui
   return {};
 }
 
+DocumentPostings::DocumentPostings(const PaymentPartners& partners)
+    : markup_(impachetez_cont("378")), not_due_(impachetez_cont("4428")), collected_(impachetez_cont("44282")) {
+  for (uint32_t code = 1; code < 65536; ++code) {
+    const auto c = static_cast<uint16_t>(code);
+    if (const payment_partner_record* r = partners.caut_cl(c)) customers_.push_back(r->account);
+    if (const payment_partner_record* r = partners.caut_fr(c)) suppliers_.push_back(r->account);
+  }
+  for (std::vector<uint32_t>* v : {&customers_, &suppliers_}) {
+    std::sort(v->begin(), v->end());
+    v->erase(std::unique(v->begin(), v->end()), v->end());
+  }
+}
+
+bool DocumentPostings::posted(uint16_t number, uint32_t debit, uint32_t credit) const {
+  // Without the side's partner records no row can be told from a document's
+  // posting: the note is the partner journal's whole.
+  if (number == kCustomerDocumentsNote)
+    return customers_.empty() || std::binary_search(customers_.begin(), customers_.end(), debit);
+  if (number != kSupplierDocumentsNote) return false;
+  return suppliers_.empty() || std::binary_search(suppliers_.begin(), suppliers_.end(), credit) ||
+         credit == markup_ || credit == not_due_ || credit == collected_;
+}
+
 std::vector<CompensationNote> read_compensations(const char* folder, unsigned month, unsigned year,
                                                  const PaymentPartners& partners) {
   std::vector<CompensationNote> found;
@@ -332,6 +355,7 @@ std::vector<CompensationNote> read_compensations(const char* folder, unsigned mo
   for (const payment_partner_record& p : partners.work()) own.push_back(uint32_t{p.account});
   std::sort(own.begin(), own.end());
   own.erase(std::unique(own.begin(), own.end()), own.end());
+  const DocumentPostings postings(partners);
   const auto partners_account = [&](uint32_t account) {
     const uint32_t lead = account_lead(account, 3);
     return lead == customer_advances || lead == supplier_advances || std::binary_search(own.begin(), own.end(), account);
@@ -340,9 +364,9 @@ std::vector<CompensationNote> read_compensations(const char* folder, unsigned mo
     // Most rows name no partner, or post money: passed over first.
     const uint32_t partner = n.partner;
     const uint16_t number = n.number;
-    if (partner == 0 || number == 0 || partner_note(number)) return;
+    if (partner == 0 || number == 0) return;
     const uint32_t debit = n.debit, credit = n.credit;
-    if (!partners_account(debit) || !partners_account(credit)) return;
+    if (!partners_account(debit) || !partners_account(credit) || postings.posted(number, debit, credit)) return;
     const double amount = n.amount;
     if (off_balance(debit) || off_balance(credit) || !std::isfinite(amount) || amount == 0) return;
     const NoteLineOwner d = note_line_owner(partners, partner, debit), c = note_line_owner(partners, partner, credit);
@@ -568,7 +592,7 @@ struct WordHash {
 };
 
 void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsigned year, PaymentReferences& refs,
-                PassMemory& memory) {
+                const DocumentPostings& postings, PassMemory& memory) {
   FileName journal = patch_name(nume_doc, {.month = static_cast<int>(month)});
   if (!record_file_exists(start.pathd, journal)) return;
   // The payments' keys, each once: a key's number is the group of the
@@ -593,8 +617,9 @@ void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsig
   scan_records<journal_entry>(start.pathd, journal, [&](const journal_entry& n) {
     const uint16_t number = n.number;
     const double amount = n.amount;
-    if (number == 0 || partner_note(number) || n.year != year2) return;
+    if (number == 0 || n.year != year2) return;
     const uint32_t debit = n.debit, credit = n.credit;
+    if (partner_note(number) && postings.posted(number, debit, credit)) return;
     if (!accounts.may_hold(posting_accounts_hash(n.month, n.day, debit, credit)) || !std::isfinite(amount)) return;
     const PostingKey k{n.month, n.day, debit, credit, whole_hundredths(amount)};
     if (!keys.may_hold(PostingKeyHash{}(k))) return;
@@ -972,7 +997,8 @@ void find_documents(std::span<const cash_bank_entry> payments, std::span<const C
 
 PaymentReferences find_payment_references(std::span<const cash_bank_entry> payments,
                                           std::span<const CompensationNote> compensations, unsigned month,
-                                          unsigned year, const LedgerFolders& folders) {
+                                          unsigned year, const LedgerFolders& folders,
+                                          const DocumentPostings& postings) {
   // Room for the references and for what either pass takes of its tables
   // for a typical register (about a hundred bytes a payment and each of
   // its keys), then for the texts the payments are written with (a table
@@ -980,7 +1006,7 @@ PaymentReferences find_payment_references(std::span<const cash_bank_entry> payme
   // each pass gives back what it took.
   auto memory = std::make_shared<PassMemory>(320 * (payments.size() + 1) + (size_t{1} << 20));
   PaymentReferences refs(payments.size(), compensations.size(), memory);
-  find_notes(payments, month, year, refs, *memory);
+  find_notes(payments, month, year, refs, postings, *memory);
   find_documents(payments, compensations, month, folders, refs, *memory);
   return refs;
 }

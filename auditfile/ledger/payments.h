@@ -244,6 +244,32 @@ struct NoteLineOwner {
 };
 NoteLineOwner note_line_owner(const PaymentPartners& partners, uint32_t code, uint32_t account);
 
+// Which rows of the partner documents' notes (905 suppliers, 915
+// customers) the partner journal steps write from the ledgers' documents.
+// Every line of a supplier document credits the supplier's own account,
+// or, for its markup, retail VAT and self-assessed VAT, 378, 4428 or
+// 44282; every line of a customer document debits the customer's own
+// account. Any other row of those notes (an advance set against its final
+// invoice, 401 = 409x or 419x = 4111) is the journal's own: it is written,
+// and counts for payments and partners, as the same row of an ordinary
+// note is. Stornos keep their sides, their amounts negative. Without the
+// side's partner records, every row of its note is left to its partner
+// journal, as no partner's account is known.
+class DocumentPostings {
+ public:
+  // The partners' own accounts, by side. Records kept.
+  explicit DocumentPostings(const PaymentPartners& partners);
+  // Whether a row of note `number` is a partner document's posting, which
+  // the partner journals write; false for every row of an ordinary note.
+  bool posted(uint16_t number, uint32_t debit, uint32_t credit) const;
+  // The side's own accounts (packed), sorted, each once.
+  std::span<const uint32_t> own(bool supplier) const { return supplier ? suppliers_ : customers_; }
+
+ private:
+  std::vector<uint32_t> customers_, suppliers_;
+  uint32_t markup_, not_due_, collected_;
+};
+
 // A compensation: a row of a month's journal that sets what the unit owes
 // a partner as its supplier against what the partner owes it as its
 // customer (the supplier's account = the customer's, 401 = 4111, or the
@@ -263,7 +289,8 @@ struct CompensationNote {
 };
 // The compensations of the journal of `month` of `year` (four digits) in
 // `folder`, in journal order: rows that the journal step writes as a
-// Transaction (not 905 or 915, no account of class 8 or 9), of a finite
+// Transaction (no partner document's posting, DocumentPostings; no
+// account of class 8 or 9), of a finite
 // amount other than 0, whatever their date (a row dated in another month
 // stands in the journal under its own month and day, and so does its
 // payment); each of a note's several compensations knows its place. None
@@ -360,8 +387,9 @@ class PaymentReferences {
 // The references of the payments, register entries in register order, of
 // `month` of `year`:
 // - the note: of the month's journal (aaDDuuuu.Lll in the data folder), a
-//   note the journal step writes as a Transaction (not 905 or 915, no
-//   account of class 8 or 9), dated the entry's day, on its debit and
+//   note the journal step writes as a Transaction (not a partner
+//   document's posting, `postings`; no account of class 8 or 9), dated
+//   the entry's day, on its debit and
 //   credit accounts, of its amount; a note of the entry's partner first,
 //   then any other, each note taken once, in journal order;
 // - the documents: the entry's partner's record of the same amount in the
@@ -382,7 +410,8 @@ class PaymentReferences {
 // an amount that is no number, is "Fisier %s corupt.".
 PaymentReferences find_payment_references(std::span<const cash_bank_entry> payments,
                                           std::span<const CompensationNote> compensations, unsigned month,
-                                          unsigned year, const LedgerFolders& folders);
+                                          unsigned year, const LedgerFolders& folders,
+                                          const DocumentPostings& postings);
 
 // How the payments of one program are written.
 struct PaymentForm {

@@ -190,7 +190,8 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
   for (const CompensationNote& c : compensations) totals.add(c);
   // The note that posts each payment and the document it settles; the
   // entries the journal does not post are named.
-  const PaymentReferences refs = find_payment_references(payments, compensations, month, start.IANUL, folders);
+  const PaymentReferences refs =
+      find_payment_references(payments, compensations, month, start.IANUL, folders, DocumentPostings(st->partners));
   say_entries_without_note(payments, refs, month);
 
   read_declaration(start.pathd, patch_name(nume_decl), *edition.declaration);

@@ -11,9 +11,14 @@
 // its country, one of a customer outside the EU without a code), a note
 // of two compensations, a compensation dated in November in December's
 // journal, a bank receipt of the amount of a compensation of the same
-// partner and month, cash and bank payments. The file passes the schema
-// and the chain's read-back (each partner's balance under its own account
-// as the ledger holds it), and each payment names its own documents.
+// partner and month, cash and bank payments. The advances are set against
+// their invoices by ordinary notes, or by rows of the partner documents'
+// notes beside the final invoices (as the ledgers' postings leave them);
+// or the supplier's advance is an invoice of its own, reversed by a storno
+// line of the final invoice. The quarter's file, and November's of the
+// same firm filing monthly, pass the schema and the chain's read-back (each
+// partner's balance under its own account as the ledger holds it), and
+// each payment names its own documents.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -111,7 +116,16 @@ struct Laid {
   uint16_t late;  // a compensation dated in November, entered in December's journal
 };
 
-Laid lay_firm(harness::Sandbox& sb) {
+// Where the advances are set against their final invoices: an ordinary
+// note of their own, or a row of note 905 (401 = 4091) and of note 915
+// (419 = 4111) beside the invoice's postings; or the supplier's advance
+// is an invoice of its own (4091 = 401 and its VAT, paid by the bank),
+// reversed by a storno line of the final invoice on 4091 (the customer's
+// by an ordinary note).
+enum class Reversal { own_note, document_notes, advance_invoice };
+
+// `vat_period` 3: a quarterly filer (its D406 quarterly too); 1 monthly.
+Laid lay_firm(harness::Sandbox& sb, Reversal reversal, uint8_t vat_period = 3) {
   Books b;
   // 1 January: the capital in the bank and the cash.
   b.account("1012").opening_credit = 12000.00;
@@ -171,8 +185,14 @@ Laid lay_firm(harness::Sandbox& sb) {
   // October.
   b.paid(10, true, false, "401", 1210.00, 3, 101, kOldSupplier, 0);
   payments[10].push_back({kOldSupplier, hundredths(1210.00), {{1, 20}}});
-  b.paid(10, true, false, "4091", 3630.00, 6, 102, kAdvancedSupplier, 0);  // the advance
-  payments[10].push_back({kAdvancedSupplier, hundredths(3630.00)});
+  if (reversal == Reversal::advance_invoice) {
+    purchase(10, 6, kAdvancedSupplier, 7000, 3, "4091", 3000.00, 21);
+    b.paid(10, true, false, "401", 3630.00, 6, 102, kAdvancedSupplier, 0);
+    payments[10].push_back({kAdvancedSupplier, hundredths(3630.00), {{1, 7000}}});
+  } else {
+    b.paid(10, true, false, "4091", 3630.00, 6, 102, kAdvancedSupplier, 0);  // the advance
+    payments[10].push_back({kAdvancedSupplier, hundredths(3630.00)});
+  }
   b.paid(10, true, true, "419", 2420.00, 8, 103, 0, kAdvancingCustomer);  // the customer's advance
   receipts[10].push_back({kAdvancingCustomer, hundredths(2420.00)});
   sale(10, 10, kMixedPartner, 1001, 1000.00, 21);
@@ -180,11 +200,20 @@ Laid lay_firm(harness::Sandbox& sb) {
   payments[10].push_back({kEuSupplier, hundredths(2000.00), {{1, 30}}});
   // November: the invoice the advance paid, set against it by a note;
   // the customer's invoice, its advance set against it.
+  const auto reverse = [&](uint16_t documents, const std::string& debit, const std::string& credit, double lei,
+                           int day, uint16_t partner) {
+    if (reversal == Reversal::document_notes) b.post(11, documents, debit, credit, lei, day, partner);
+    else b.note(11, debit, credit, lei, day, partner);
+  };
   purchase(11, 5, kAdvancedSupplier, 7001, 1, "371", 3000.00, 21);
-  b.note(11, "401", "4091", 3630.00, 5, kAdvancedSupplier);
-  payments[11].push_back({kAdvancedSupplier, hundredths(3630.00), {{1, 7001}, {4, 102}}});
+  if (reversal == Reversal::advance_invoice) {
+    purchase(11, 5, kAdvancedSupplier, 7001, 3, "4091", -3000.00, 21);
+  } else {
+    reverse(905, "401", "4091", 3630.00, 5, kAdvancedSupplier);
+    payments[11].push_back({kAdvancedSupplier, hundredths(3630.00), {{1, 7001}, {4, 102}}});
+  }
   sale(11, 12, kAdvancingCustomer, 1002, 2000.00, 21);
-  b.note(11, "419", "4111", 2420.00, 12, kAdvancingCustomer);
+  reverse(915, "419", "4111", 2420.00, 12, kAdvancingCustomer);
   receipts[11].push_back({kAdvancingCustomer, hundredths(2420.00), {{1, 1002}, {4, 103}}});
   purchase(11, 15, kMixedPartner, 8001, 2, "628", 500.00, 21);
   purchase(11, 20, kMixedPartner, 8002, 2, "628", 100.00, 21);
@@ -235,7 +264,7 @@ Laid lay_firm(harness::Sandbox& sb) {
   UnitValues unit;
   unit.year = kYear;
   unit.edition = &decl_aug_dec_2025;
-  unit.declaration.vat_period = 3;
+  unit.declaration.vat_period = vat_period;
   unit.header.balance_variant = 2;  // a micro entity
   for (auto& [symbol, a] : b.accounts) unit.accounts.push_back(a);
   lay_unit(sb, unit);
@@ -271,7 +300,8 @@ Laid lay_firm(harness::Sandbox& sb) {
       builders::bytes_of(std::vector<expense_destination>{
           builders::make(builders::ExpenseDestinationValues{.code = 1, .text = "MARFURI", .account = "371"}),
           builders::make(
-              builders::ExpenseDestinationValues{.code = 2, .text = "SERVICII", .account = "628", .services = 1})}));
+              builders::ExpenseDestinationValues{.code = 2, .text = "SERVICII", .account = "628", .services = 1}),
+          builders::make(builders::ExpenseDestinationValues{.code = 3, .text = "AVANSURI", .account = "4091"})}));
   for (int m = 10; m <= 12; ++m) {
     put(suppliers_dir, ledger_name(nume_FF, m), builders::bytes_of(purchases[m]));
     put(suppliers_dir, ledger_name(nume_FY, m), builders::supplier_payments_file(2, payments[m]));
@@ -280,8 +310,10 @@ Laid lay_firm(harness::Sandbox& sb) {
   put(suppliers_dir, ledger_name(nume_FS, 10),
       builders::bytes_of(std::vector<supplier_open_item>{supplier_item(kOldSupplier, 1, 1, 20, 15, 9, 1210.00),
                                                          supplier_item(kEuSupplier, 1, 1, 30, 20, 9, 2000.00)}));
-  put(suppliers_dir, ledger_name(nume_FS, 11),
-      builders::bytes_of(std::vector<supplier_open_item>{supplier_item(kAdvancedSupplier, 2, 4, 102, 6, 10, 3630.00)}));
+  std::vector<supplier_open_item> november_items;
+  if (reversal != Reversal::advance_invoice)
+    november_items.push_back(supplier_item(kAdvancedSupplier, 2, 4, 102, 6, 10, 3630.00));
+  put(suppliers_dir, ledger_name(nume_FS, 11), builders::bytes_of(november_items));
   put(suppliers_dir, ledger_name(nume_FS, 12),
       builders::bytes_of(std::vector<supplier_open_item>{supplier_item(kMixedPartner, 1, 1, 8001, 15, 11, 605.00),
                                                          supplier_item(kMixedPartner, 1, 1, 8002, 20, 11, 121.00)}));
@@ -327,19 +359,26 @@ Laid lay_firm(harness::Sandbox& sb) {
   return {both, late};
 }
 
-TEST(HandLaidQuarter, runr4062_AdvancesSetAgainstInvoicesAndACompensationAddUp) {
-  harness::Sandbox sb;
-  const auto [both, late] = lay_firm(sb);
-  const harness::Run r = sb.run_deliverable("runr4062", {"C", params(12, kYear)}, std::string(400, '\r'));
+class HandLaidQuarter : public testing::TestWithParam<Reversal> {};
+
+// Runs `launcher` for `month`: exit 0, the file written (not refused),
+// passing the schema, the chain's read-back and the harness's checks of
+// transaction IDs, references and invoice totals. Its text.
+std::string passing_file(harness::Sandbox& sb, const char* launcher, int month) {
+  const harness::Run r = sb.run_deliverable(launcher, {"C", params(month, kYear)}, std::string(400, '\r'));
   std::string screens;
   for (const harness::Screen& s : r.screens) screens += s.text() + "\n";
   EXPECT_EQ(r.exit_code, 0) << screens;
   // A refused file is kept beside: its faults are read back as well.
-  const fs::path written = d406_dir(sb) / "406_1225.xml", refused = d406_dir(sb) / "406_1225_refuzat.xml";
+  const std::string stem = "406_" + std::to_string(month) + "25";
+  const fs::path written = d406_dir(sb) / (stem + ".xml"), refused = d406_dir(sb) / (stem + "_refuzat.xml");
   EXPECT_TRUE(fs::exists(written));
   EXPECT_FALSE(fs::exists(refused));
   const fs::path file = fs::exists(written) ? written : refused;
-  ASSERT_TRUE(fs::exists(file)) << r.last().text();
+  if (!fs::exists(file)) {
+    ADD_FAILURE() << r.last().text();
+    return "";
+  }
   EXPECT_EQ(schema_errors(file), std::vector<std::string>{});
   const std::string xml = harness::read_file(file);
   const harness::D406Readback back = harness::read_d406_back(xml);
@@ -348,6 +387,22 @@ TEST(HandLaidQuarter, runr4062_AdvancesSetAgainstInvoicesAndACompensationAddUp) 
   for (const std::string& f : harness::d406_transaction_id_faults(xml)) ADD_FAILURE() << f;
   for (const std::string& f : harness::d406_reference_faults(xml)) ADD_FAILURE() << f;
   for (const std::string& f : harness::d406_invoice_total_faults(xml)) ADD_FAILURE() << f;
+  return xml;
+}
+
+// November alone, the firm filing monthly: the month the advances are set
+// against their invoices.
+TEST_P(HandLaidQuarter, runr406l_NovemberAddsUp) {
+  harness::Sandbox sb;
+  lay_firm(sb, GetParam(), 1);
+  passing_file(sb, "runr406l", 11);
+}
+
+TEST_P(HandLaidQuarter, runr4062_AdvancesSetAgainstInvoicesAndACompensationAddUp) {
+  harness::Sandbox sb;
+  const auto [both, late] = lay_firm(sb, GetParam());
+  const std::string xml = passing_file(sb, "runr4062", 12);
+  ASSERT_FALSE(xml.empty());
   // The cash register's payment (01), the bank's (03), the compensation
   // (02); the bank's receipt of 15.12 settles invoice 1001, the
   // compensation of 10.12 invoice 1003 and the supplier's 8001.
@@ -379,5 +434,13 @@ TEST(HandLaidQuarter, runr4062_AdvancesSetAgainstInvoicesAndACompensationAddUp) 
   EXPECT_NE(dated.find("<TransactionDate>2025-11-28</TransactionDate>"), std::string::npos) << dated;
   EXPECT_NE(dated.find("<PaymentMethod>02</PaymentMethod>"), std::string::npos) << dated;
 }
+
+INSTANTIATE_TEST_SUITE_P(Reversals, HandLaidQuarter,
+                         testing::Values(Reversal::own_note, Reversal::document_notes, Reversal::advance_invoice),
+                         [](const testing::TestParamInfo<Reversal>& p) {
+                           return p.param == Reversal::own_note         ? "InOwnNotes"
+                                  : p.param == Reversal::document_notes ? "InDocumentNotes"
+                                                                        : "ByAdvanceInvoice";
+                         });
 
 }  // namespace

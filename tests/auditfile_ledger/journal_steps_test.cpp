@@ -494,7 +494,11 @@ void write_partner_file(Sandbox& sb, const char* ledger, const char* kind, const
 // account (customer 3 on 4111, supplier 3 on 401) carries the partner's
 // identifier, as the master data lists it, and so does the transaction;
 // every other line, and a row whose partner has no line of its own (note 3)
-// or is in no ledger (note 4), stands for the unit itself.
+// or is in no ledger (note 4), stands for the unit itself. The advances set
+// against their final invoices in the partner documents' notes (905: 401 =
+// 4091, 915: 419 = 4111) are no document's posting: they are written as the
+// same rows of an ordinary note, while the document's own posting (905: 607
+// = 401) is left to the partner journals.
 TEST(JournalSteps, APartnerNumberNamesThePartnerOnItsOwnAccountsLine) {
   Sandbox sb;
   JournalUnit j;
@@ -507,6 +511,9 @@ TEST(JournalSteps, APartnerNumberNamesThePartnerOnItsOwnAccountsLine) {
       // 4091.
       {.number = 5, .debit = "5121", .credit = "419", .lei = 20.00, .day = 9, .partner = 3},
       {.number = 6, .debit = "4091", .credit = "5121", .lei = 30.00, .day = 9, .partner = 3},
+      {.number = 905, .debit = "607", .credit = "401", .lei = 30.00, .day = 10, .partner = 3},
+      {.number = 905, .debit = "401", .credit = "4091", .lei = 30.00, .day = 10, .partner = 3},
+      {.number = 915, .debit = "419", .credit = "4111", .lei = 20.00, .day = 11, .partner = 3},
   };
   harness::fs::path file = lay_with_file(sb, j, 1);
   write_partner_file(sb, "CST5", "CL",
@@ -536,11 +543,21 @@ TEST(JournalSteps, APartnerNumberNamesThePartnerOnItsOwnAccountsLine) {
       transaction_lines({"6", "01", "2026-01-09", "6", "6", "4091", "5121", "30.00"}, true);
   advance_out = with(with(advance_out, kHead + 1, "SupplierID", "031850101223344"), kDebit + 1, "SupplierID",
                      "031850101223344");
+  std::vector<std::string> advance_paid_back =
+      transaction_lines({"905", "01", "2026-01-10", "905", "8", "401", "4091", "30.00"}, true);
+  advance_paid_back = with(with(with(advance_paid_back, kHead + 1, "SupplierID", "031850101223344"), kDebit + 1,
+                                "SupplierID", "031850101223344"),
+                           kCredit + 1, "SupplierID", "031850101223344");
+  std::vector<std::string> advance_taken_back =
+      transaction_lines({"915", "01", "2026-01-11", "915", "9", "419", "4111", "20.00"}, true);
+  advance_taken_back = with(with(with(advance_taken_back, kHead, "CustomerID", "0018590001"), kDebit, "CustomerID",
+                                 "0018590001"),
+                            kCredit, "CustomerID", "0018590001");
   expect_lines(harness::read_file(file),
-               split_lines(earlier("audflcl2", 1)) + tail(11) + entries_start("6", "215.00") + receipt +
+               split_lines(earlier("audflcl2", 1)) + tail(11) + entries_start("8", "265.00") + receipt +
                    payment + transaction_lines({"3", "01", "2026-01-07", "3", "3", "5121", "707", "10.00"}, true) +
                    transaction_lines({"4", "01", "2026-01-08", "4", "4", "5121", "4111", "5.00"}, true) + advance_in +
-                   advance_out);
+                   advance_out + advance_paid_back + advance_taken_back);
 }
 
 // A journal that posts the partner documents otherwise than the partner
@@ -549,7 +566,10 @@ TEST(JournalSteps, APartnerNumberNamesThePartnerOnItsOwnAccountsLine) {
 // 44281), on an analytic account below the partners' own (411101 where
 // the customers' records hold 4111), or a document under an ordinary note
 // as well as in the ledger. The step stops, naming the note and what the
-// partner journals post instead; the file stays as it was.
+// partner journals post instead; the file stays as it was. So does a row
+// of those notes that posts no document and leaves a partner's account
+// without its partner (an advance set against its invoice, no partner or
+// one the ledger lacks named): no section would name it.
 TEST(JournalSteps, PartnerDocumentsPostedOtherwiseThanThePartnerJournalsStopTheStep) {
   struct Case {
     const char* what;
@@ -579,12 +599,20 @@ TEST(JournalSteps, PartnerDocumentsPostedOtherwiseThanThePartnerJournalsStopTheS
        {{.number = 18, .debit = "4426", .credit = "401", .lei = 1.90, .day = 6, .partner = 3}},
        "Nota 18 din 06.01.2026 inregistreaza din nou documentul 55\nal furnizorului 3 (1.90 lei); documentele "
        "furnizorilor stau in nota 905."},
+      {"an advance set against its invoice in note 905 without its supplier",
+       {{.number = 905, .debit = "401", .credit = "4091", .lei = 11.90, .day = 6}},
+       "Nota 905 din 06.01.2026, randul 401 = 4091 de 11.90 lei:\nnu e contarea unui document al furnizorilor si "
+       "nu numeste partenerul\ncontului 401 (partenerul randului: 0)."},
+      {"an advance set against its invoice in note 915 naming no customer",
+       {{.number = 915, .debit = "419", .credit = "4111", .lei = 100.00, .day = 5, .partner = 9}},
+       "Nota 915 din 05.01.2026, randul 419 = 4111 de 100.00 lei:\nnu e contarea unui document al clientilor si "
+       "nu numeste partenerul\ncontului 419 (partenerul randului: 9)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Sandbox sb;
     JournalUnit j;
-    j.chart = {"411", "4111", "401", "442", "4426", "4427", "512", "5121", "607", "707"};
+    j.chart = {"409", "4091", "411", "4111", "419", "401", "442", "4426", "4427", "512", "5121", "607", "707"};
     j.journals[1] = c.notes;
     // A receipt and a payment of the partners, which post nothing again.
     j.journals[1].push_back({.number = 1, .debit = "5121", .credit = "4111", .lei = 1210.00, .day = 5, .partner = 3});

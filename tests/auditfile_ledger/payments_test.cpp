@@ -210,7 +210,8 @@ TEST(Payments, audflcl3_AppendsTheMonthsPaymentsAndClosesTheDocument) {
 
 // A payment points at what the books record of it: TransactionID the note
 // that posts its register entry (the entry's day, accounts and amount, its
-// partner's note first, never 905 or 915), SourceDocumentID the document the
+// partner's note first; a row of note 905 or 915 that posts no partner
+// document is the journal's own, as any note's), SourceDocumentID the document the
 // partner ledger's record of it names. The receipt 9003 of 8,000.00 settles
 // 5,000.00 of invoice 412 and 3,000.00 of invoice 1001: two entries, two
 // notes, two ledger records, two payments naming 412 and 1001. Receipt 77,
@@ -260,7 +261,7 @@ TEST(Payments, EachPaymentNamesTheNoteThatPostsItAndTheDocumentItSettles) {
                    payment({"1001", "01", "9003", "12", "Incasare CLIENT SAPTE SRL", "4111", "0087654321", own, 'D',
                             "3000.00", "1"}) +
                    payment({"5121", "01", "9001", "20", "Achitare FURNIZOR NOUA GMBH", "401", own, "01DE123456789",
-                            'C', "50.00", "3"}) +
+                            'C', "50.00", "905"}) +
                    payment({"", "01", "104", "29", "Plata: Viramente interne", "581", own, own, 'C', "1500.00",
                             "5", "01"}) +
                    payment({"", "01", "77", "03", "Incasare POPESCU ION", "4111", "031780304000127", own, 'D',
@@ -287,8 +288,10 @@ std::vector<std::string> compensation(const Want& debit, const Want& credit) {
 // side and the document its ledger record of that amount settles (none
 // without a record); the totals take both lines. Notes that are no
 // compensation: both lines the customer's (419 = 4111), a revaluation, a
-// partner document's note 905. A range short of the register's last entry
-// writes none.
+// partner document's posting in note 905 (crediting the supplier). A row
+// of note 915 that posts no document (401 = 4111) is the journal's own, a
+// compensation as an ordinary note's. A range short of the register's last
+// entry writes none.
 TEST(Payments, ACompensationIsAPaymentOfItsOwn) {
   Sandbox sb;
   lay_payments_unit(sb);
@@ -298,11 +301,12 @@ TEST(Payments, ACompensationIsAPaymentOfItsOwn) {
   write_register(sb, 1, kJanuary);
   write_unit_journal(sb, 1,
                      {
-                         {.number = 905, .debit = "401", .credit = "4111", .lei = 605.00, .day = 20, .partner = 7},
+                         {.number = 905, .debit = "4111", .credit = "401", .lei = 605.00, .day = 20, .partner = 7},
                          {.number = 10, .debit = "401", .credit = "4111", .lei = 605.00, .day = 20, .partner = 7},
                          {.number = 11, .debit = "4111", .credit = "401", .lei = 100.00, .day = 25, .partner = 7},
                          {.number = 12, .debit = "419", .credit = "4111", .lei = 50.00, .day = 26, .partner = 7},
                          {.number = 13, .debit = "6651", .credit = "401", .lei = 20.00, .day = 31, .partner = 7},
+                         {.number = 915, .debit = "401", .credit = "4111", .lei = 30.00, .day = 27, .partner = 7},
                      });
   harness::write_file(sb.drive('C') / "CST5" / "DEMO" / "26CYDEMO.F01",
                       builders::customer_receipts_file(1, {{7, 60500, {{1, 1016}}}}));
@@ -312,14 +316,16 @@ TEST(Payments, ACompensationIsAPaymentOfItsOwn) {
   ASSERT_EQ(m.run.exit_code, 0) << m.run.last().text();
   const std::string partner = "0087654321", none = "0", name = "Compensare CLIENT SAPTE SRL";
   std::vector<std::string> want = kJanuaryPayments;
-  want[1] = "        <NumberOfEntries>4</NumberOfEntries>";
-  want[2] = "        <TotalDebit>805.00</TotalDebit>";
-  want[3] = "        <TotalCredit>755.00</TotalCredit>";
+  want[1] = "        <NumberOfEntries>5</NumberOfEntries>";
+  want[2] = "        <TotalDebit>835.00</TotalDebit>";
+  want[3] = "        <TotalCredit>785.00</TotalCredit>";
   want = want +
          compensation({"801", "01", "10", "20", name, "401", none, partner, 'D', "605.00", "10", "02"},
                       {"1016", "01", "10", "20", name, "4111", partner, none, 'C', "605.00", "10", "02"}) +
          compensation({"", "01", "11", "25", name, "4111", partner, none, 'D', "100.00", "11", "02"},
                       {"", "01", "11", "25", name, "401", none, partner, 'C', "100.00", "11", "02"}) +
+         compensation({"", "01", "915", "27", name, "401", none, partner, 'D', "30.00", "915", "02"},
+                      {"", "01", "915", "27", name, "4111", partner, none, 'C', "30.00", "915", "02"}) +
          kDocumentEnd;
   expect_lines(harness::read_file(m.file).substr(m.before.size()), want);
   expect_payments_agree(m.file);
