@@ -320,8 +320,9 @@ DocumentPostings::DocumentPostings(const PaymentPartners& partners)
     : markup_(impachetez_cont("378")), not_due_(impachetez_cont("4428")), collected_(impachetez_cont("44282")) {
   for (uint32_t code = 1; code < 65536; ++code) {
     const auto c = static_cast<uint16_t>(code);
-    if (const payment_partner_record* r = partners.caut_cl(c)) customers_.push_back(r->account);
-    if (const payment_partner_record* r = partners.caut_fr(c)) suppliers_.push_back(r->account);
+    // The record is packed: its account is copied, never bound by reference.
+    if (const payment_partner_record* r = partners.caut_cl(c)) customers_.push_back(uint32_t{r->account});
+    if (const payment_partner_record* r = partners.caut_fr(c)) suppliers_.push_back(uint32_t{r->account});
   }
   for (std::vector<uint32_t>* v : {&customers_, &suppliers_}) {
     std::sort(v->begin(), v->end());
