@@ -3,9 +3,14 @@
 // series list and the sections read once.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "tests/vat/d394_unit.h"
@@ -22,8 +27,25 @@ std::unique_ptr<D394Aggregate> aggregate(const std::vector<Work>& records, unsig
 }
 
 // The same through the work file on disk, as the writer reads it.
+// A folder of this process's own, removed at its end: the tests run as
+// processes side by side, and a work file of one name in the shared
+// temporary folder would be written by one while another reads it.
+struct OwnFolder {
+  std::string path;
+  OwnFolder() {
+    std::string tmpl = testing::TempDir() + "d394-aggregate-XXXXXX";
+    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
+    path = tmpl + "/";
+  }
+  ~OwnFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 std::unique_ptr<D394Aggregate> aggregate_file(const std::vector<Work>& records) {
-  const std::string folder = testing::TempDir();
+  static const OwnFolder own;
+  const std::string& folder = own.path;
   const char* name = "26ACAGGR.B01";
   std::ofstream(folder + name, std::ios::binary)
       .write(reinterpret_cast<const char*>(records.data()), static_cast<std::streamsize>(records.size() * sizeof(Work)));
