@@ -46,12 +46,6 @@ uint64_t line_key(bool supplier, uint16_t partner, uint8_t day, int64_t hundredt
          (uint64_t{supplier} << 63 | uint64_t{partner} << 40 | uint64_t{day} << 32);
 }
 
-// A side's advance account: 419x of a customer, 409x of a supplier.
-bool advances_account(uint32_t account) {
-  const uint32_t lead = account_lead(account, 3);
-  return lead == symbol_lead("419", 3) || lead == symbol_lead("409", 3);
-}
-
 }  // namespace
 
 OwnAccount own_account(uint32_t packed) {
@@ -84,10 +78,7 @@ void PartnerPostingCheck::check(const NoteRow& row) {
     // The journal step writes the row as an ordinary note's: each of its
     // lines on a partner's account must be its partner's.
     for (const uint32_t account : {row.debit, row.credit}) {
-      const bool partners_account = advances_account(account) ||
-                                    std::binary_search(postings_.own(false).begin(), postings_.own(false).end(), account) ||
-                                    std::binary_search(postings_.own(true).begin(), postings_.own(true).end(), account);
-      if (partners_account && !note_line_owner(partners_.partners(), row.partner, account).partner)
+      if (postings_.partners_account(account) && !note_line_owner(partners_.partners(), row.partner, account).partner)
         fail_fast(msg::kDocumentNoteWithoutPartner, number, day, month, year_, Symbol(row.debit).text,
                   Symbol(row.credit).text, row.amount / 100, supplier ? "furnizorilor" : "clientilor",
                   Symbol(account).text, static_cast<unsigned long>(row.partner));

@@ -330,6 +330,13 @@ DocumentPostings::DocumentPostings(const PaymentPartners& partners)
   }
 }
 
+bool DocumentPostings::partners_account(uint32_t account) const {
+  const uint32_t lead = account_lead(account, 3);
+  return lead == customer_advances || lead == supplier_advances ||
+         std::binary_search(customers_.begin(), customers_.end(), account) ||
+         std::binary_search(suppliers_.begin(), suppliers_.end(), account);
+}
+
 bool DocumentPostings::posted(uint16_t number, uint32_t debit, uint32_t credit) const {
   // Without the side's partner records no row can be told from a document's
   // posting: the note is the partner journal's whole.
@@ -352,22 +359,16 @@ std::vector<CompensationNote> read_compensations(const char* folder, unsigned mo
   // for every partner) and the advances': a row of the register's notes
   // (a bank or cash account on one side) is passed over without looking
   // its partner up.
-  std::vector<uint32_t> own;
-  for (const payment_partner_record& p : partners.work()) own.push_back(uint32_t{p.account});
-  std::sort(own.begin(), own.end());
-  own.erase(std::unique(own.begin(), own.end()), own.end());
   const DocumentPostings postings(partners);
-  const auto partners_account = [&](uint32_t account) {
-    const uint32_t lead = account_lead(account, 3);
-    return lead == customer_advances || lead == supplier_advances || std::binary_search(own.begin(), own.end(), account);
-  };
   scan_records<journal_entry>(folder, journal, [&](const journal_entry& n) {
     // Most rows name no partner, or post money: passed over first.
     const uint32_t partner = n.partner;
     const uint16_t number = n.number;
     if (partner == 0 || number == 0) return;
     const uint32_t debit = n.debit, credit = n.credit;
-    if (!partners_account(debit) || !partners_account(credit) || postings.posted(number, debit, credit)) return;
+    if (!postings.partners_account(debit) || !postings.partners_account(credit) ||
+        postings.posted(number, debit, credit))
+      return;
     const double amount = n.amount;
     if (off_balance(debit) || off_balance(credit) || !std::isfinite(amount) || amount == 0) return;
     const NoteLineOwner d = note_line_owner(partners, partner, debit), c = note_line_owner(partners, partner, credit);

@@ -264,6 +264,9 @@ class DocumentPostings {
   bool posted(uint16_t number, uint32_t debit, uint32_t credit) const;
   // The side's own accounts (packed), sorted, each once.
   std::span<const uint32_t> own(bool supplier) const { return supplier ? suppliers_ : customers_; }
+  // Whether a line on `account` can be a partner's: a partner's own
+  // account, of either side, or an advance account (409x, 419x).
+  bool partners_account(uint32_t account) const;
 
  private:
   std::vector<uint32_t> customers_, suppliers_;
