@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -130,6 +131,14 @@ std::string terminal_bytes_to_utf8(const TerminalCharset& set, std::string_view 
       out.push_back(static_cast<char>(kUnmappedByte));
   }
   return out;
+}
+
+std::string argument_to_cp852(std::string_view arg) {
+  const bool high = std::any_of(arg.begin(), arg.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+  if (!high || !is_utf8(arg) || !names_utf8(locale_codeset())) return std::string(arg);
+  char32_t dropped = 0;
+  std::string page = utf8_to_cp852(arg, &dropped);
+  return dropped == 0 ? page : std::string(arg);
 }
 
 }  // namespace plat

@@ -35,4 +35,12 @@ constexpr uint8_t kUnmappedByte = 0xFF;
 // What a terminal of the set sent, as UTF-8.
 std::string terminal_bytes_to_utf8(const TerminalCharset& set, std::string_view bytes);
 
+// A text given on the command line (a unit folder's name in the parameter
+// string) as code page 852, the system's own: typed at a terminal whose
+// locale is UTF-8, it is UTF-8, read so when every character of it has a
+// place in the page; else (the suite's own programs hand the page's bytes
+// on, and a locale of one byte a character) it is taken as the page's
+// bytes, as it stands.
+std::string argument_to_cp852(std::string_view arg);
+
 }  // namespace plat

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <termios.h>
 #include <time.h>
@@ -22,6 +23,7 @@
 #include "platform/cp852.h"
 #include "platform/fileio.h"
 #include "platform/keys.h"
+#include "platform/paths.h"
 
 namespace plat {
 namespace {
@@ -53,6 +55,7 @@ struct Backend {
   std::deque<uint8_t> burst;  // bytes of the last read (a script's marked burst) not yet handed out
   std::deque<int> pending;    // bytes of a decoded key still to hand out
   const char* trace = nullptr;
+  int trace_fd = -2;        // the trace's handle; -2 not opened yet, -1 none
   unsigned long keys_read = 0;
   std::string out;          // terminal output being composed
   long long shown_at = -1000;  // when the terminal was last drawn, in ms
@@ -148,16 +151,48 @@ void leave_raw(Backend& b) {
   b.raw = false;
 }
 
+// The trace file CONSOLE_TRACE names, opened once for the run through the
+// file layer: its folders walked with no link followed, no link at its
+// name, never waited on (a FIFO is opened without waiting and refused, as
+// is anything but a plain file), and only a file of this user is written
+// (made for this user alone when absent). -1 when there is none or it is
+// refused (said once on standard error).
+int trace_handle(Backend& b) {
+  if (b.trace_fd != -2) return b.trace_fd;
+  b.trace_fd = -1;
+  if (!b.trace || !*b.trace) return -1;
+  int fd = open_beneath(b.trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+  struct stat st;
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())) {
+    ::close(fd);
+    fd = -1;
+    errno = kNotAPlainFile;
+  }
+  if (fd < 0) {
+    const std::string why = errno == kNotAPlainFile || errno == ELOOP || errno == ENXIO
+                                ? "not a plain file of this user, or a folder of its path is a link"
+                                : std::strerror(errno);
+    std::fprintf(stderr, "CONSOLE_TRACE %s refused: %s; no trace is written.\n", b.trace, why.c_str());
+    return -1;
+  }
+  if (fd <= 2) {
+    // Handles 0, 1 and 2 are the console's.
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    ::close(fd);
+    fd = moved;
+  }
+  b.trace_fd = fd;
+  return fd;
+}
+
 void append_trace(const char* what) {
   Backend& b = *g_backend;
-  if (!b.trace || !*b.trace) return;
-  int fd = ::open(b.trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  const int fd = trace_handle(b);
   if (fd < 0) return;
   char head[64];
   std::snprintf(head, sizeof head, "--- %s cursor %d,%d ---\n", what, g_screen.x + 1, g_screen.y + 1);
   std::string text = head + screen_text();
   write_all(fd, text.data(), text.size());
-  ::close(fd);
 }
 
 void at_exit() {

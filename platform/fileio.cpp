@@ -141,6 +141,27 @@ void share_with_folder_group(int fd, const std::string& path) {
   if (want != (st.st_mode & 07777)) (void)::fchmod(fd, want);
 }
 
+// Rights no file the suite writes ever has: writable by the others, set-id.
+constexpr mode_t kNeverGiven = S_ISUID | S_ISGID | S_ISVTX | S_IWOTH;
+
+// The rights of a file this program makes, or makes anew, set on its
+// handle: `perm` less the user's umask, then shared with the folder's
+// group (share_with_folder_group); never what a file that stood at its
+// name had, never writable by the others nor set-id.
+void give_new_rights(int fd, const std::string& path, int perm) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  (void)::fchmod(fd, static_cast<mode_t>(perm) & ~mask & 0777 & ~kNeverGiven);
+  share_with_folder_group(fd, path);
+}
+
+// Whether anything but a plain file stands at a path of this machine (a
+// link, a FIFO, a device, a folder), the name itself not followed.
+bool something_else_at(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 // A handle just opened without waiting (O_NONBLOCK) kept only when it is a
 // plain file, then made to wait as any other; else closed, -1 with errno
 // kNotAPlainFile: a FIFO, a device or a folder where a file is expected
@@ -567,13 +588,9 @@ int make_temp_beside(const std::string& path, char* temp, size_t size, int perm)
   }
   int h = ::mkostemp(temp, O_CLOEXEC);
   if (h < 0) return -1;
-  // mkostemp makes 0600: a new file gets perm less the umask, a file
-  // replaced keeps its own permissions.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  struct stat st;
-  (void)::fchmod(h, ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : perm & ~mask & 07777);
-  share_with_folder_group(h, path);
+  // mkostemp makes 0600: the file gets the rights of a new one, also
+  // where it replaces a file (whose rights are never copied).
+  give_new_rights(h, path, perm);
   return h;
 }
 
@@ -594,6 +611,12 @@ int open_output(const char* sys_path, bool append, int perm) {
     errno = kNotAPlainFile;
     return -1;
   }
+  // A link, FIFO, device or folder at the name is refused, never replaced:
+  // the one rule for every output name.
+  if (!append && something_else_at(path)) {
+    errno = kNotAPlainFile;
+    return -1;
+  }
   Claim* held = find_claim(path);
   // A claim taken while the file was absent locked nothing: should another
   // program have made the file since and hold it, this one is refused
@@ -610,8 +633,16 @@ int open_output(const char* sys_path, bool append, int perm) {
   off_t length = 0;
   if (append) {
     h = plain_file_only(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-    struct stat st;
+    struct stat st {};
     if (h >= 0 && ::fstat(h, &st) == 0) length = st.st_size;
+    // Appended to only as the file of one name it is: never a file of
+    // several (another's file given a second name here), and a chain's
+    // copy only as its chain's user made it.
+    if (h >= 0 && (st.st_nlink != 1 || (is_chain_copy(path.c_str()) && st.st_uid != ::geteuid()))) {
+      ::close(h);
+      h = -1;
+      errno = kNotAPlainFile;
+    }
   } else {
     // Locked from the start: the lock is the file's once it takes the
     // name, so no other writer claims the new file before this one lets
@@ -782,7 +813,7 @@ int let_go_earlier(const char* sys_path) {
     return -1;
   }
   close_in_background(&earlier, 1);
-  return static_cast<int>(st.st_mode & 07777);
+  return 0;
 }
 
 namespace {
@@ -1093,54 +1124,74 @@ bool holds_stand() {
 
 namespace {
 
-// The ".claims" folder of a lock file's path ready for every user of its
-// folder: made setgid and group-writable for the folder's group, whatever
-// the umask; one this user made for itself alone before is opened up.
-// False (errno set; kNotAPlainFile for anything but a folder of its own)
-// when it cannot be made or is no folder.
-bool ready_claims(const std::string& claims, mode_t& file_mode) {
-  const size_t slash = claims.rfind('/');
-  const std::string parent = slash == 0 ? "/" : claims.substr(0, slash);
-  struct stat ps;
-  if (::stat(parent.c_str(), &ps) != 0) return false;
-  const mode_t want = S_ISGID | 0770 | (ps.st_mode & 0005);
-  if (::mkdir(claims.c_str(), 0700) == 0) {
-    (void)!::chown(claims.c_str(), static_cast<uid_t>(-1), ps.st_gid);
-    (void)::chmod(claims.c_str(), want);
-  } else if (errno != EEXIST) {
-    return false;
+// The rights a unit folder `unit` gives its group and the others, as a
+// folder or lock file inside it has them: the group reads (and passes)
+// where it reads the unit, and writes only where it writes the unit; the
+// others never write.
+mode_t rights_inside(const struct stat& unit, bool folder) {
+  const mode_t group_reads = unit.st_mode & 0040 ? (folder ? 0050 : 0040) : 0;
+  const mode_t group_writes = unit.st_mode & 0020 ? 0020 : 0;
+  const mode_t others_read = unit.st_mode & 0004 ? (folder ? 0005 : 0004) : 0;
+  return (folder ? 0700 | S_ISGID : 0600) | group_reads | group_writes | others_read;
+}
+
+// The ".claims" folder of a unit folder (its handle) ready for every user
+// of the unit, opened without following a link: its handle, -1 (errno set;
+// kNotAPlainFile for anything but a folder). Made for the unit's group,
+// setgid, with rights_inside whatever the umask; one of this user's with
+// other rights (made by an earlier version) is set so. Owner, group and
+// rights are set on the handle, never by name: a name swapped meanwhile
+// for a link leads nowhere.
+int open_claims(int unit_fd, mode_t& file_mode) {
+  struct stat unit;
+  if (::fstat(unit_fd, &unit) != 0) return -1;
+  if (::mkdirat(unit_fd, kClaimsFolder, 0700) != 0 && errno != EEXIST) return -1;
+  const int fd = ::openat(unit_fd, kClaimsFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP || errno == ENOTDIR) errno = kNotAPlainFile;
+    return -1;
   }
   struct stat st;
-  if (::lstat(claims.c_str(), &st) != 0) return false;
-  if (!S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) {
+    ::close(fd);
     errno = kNotAPlainFile;
-    return false;
+    return -1;
   }
-  if (st.st_uid == ::geteuid() && (st.st_mode & (S_ISGID | 0070)) != (S_ISGID | 0070)) {
-    if (st.st_gid != ps.st_gid) (void)!::chown(claims.c_str(), static_cast<uid_t>(-1), ps.st_gid);
-    (void)::chmod(claims.c_str(), (st.st_mode & 07777) | want);
+  const mode_t want = rights_inside(unit, true);
+  if (st.st_uid == ::geteuid()) {
+    if (st.st_gid != unit.st_gid) (void)!::fchown(fd, static_cast<uid_t>(-1), unit.st_gid);
+    if ((st.st_mode & 07777) != want) (void)::fchmod(fd, want);
   }
-  file_mode = 0660 | (ps.st_mode & 0004);
-  return true;
+  file_mode = rights_inside(unit, false);
+  return fd;
 }
 
 // The lock file of a key opened, made when absent for every user of the
-// folder; never waited on (a FIFO would block an open), never followed
-// (a link), and only a plain file is taken. -1 with errno set.
+// unit; never waited on (a FIFO would block an open), never followed (a
+// link, at it or at ".claims"), and only a plain file is taken. -1 with
+// errno set.
 int open_lock_file(const std::string& path) {
-  const std::string claims = path.substr(0, path.rfind('/'));
-  mode_t mode = 0660;
-  if (!ready_claims(claims, mode)) return -1;
-  const int fd =
-      plain_file_only(open_beneath(path, O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600));
-  if (fd < 0) return -1;
-  struct stat st;
-  if (::fstat(fd, &st) != 0) st.st_uid = static_cast<uid_t>(-1);
-  if (st.st_uid == ::geteuid() && (st.st_mode & 0777) != mode) {
-    struct stat cs;
-    if (::stat(claims.c_str(), &cs) == 0 && cs.st_gid != st.st_gid) (void)!::fchown(fd, static_cast<uid_t>(-1), cs.st_gid);
-    (void)::fchmod(fd, mode);
+  const size_t slash = path.rfind('/');
+  const std::string claims = path.substr(0, slash), key = path.substr(slash + 1);
+  int unit = -1;
+  std::string name;
+  if (!place_of(claims, unit, name)) {
+    if (errno == paths::kLinkedFolder) errno = kNotAPlainFile;
+    return -1;
   }
+  mode_t mode = 0600;
+  const int folder = open_claims(unit, mode);
+  if (folder < 0) return -1;
+  const int fd =
+      plain_file_only(::openat(folder, key.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600));
+  const int e = errno;
+  struct stat st, cs;
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && ::fstat(folder, &cs) == 0) {
+    if (cs.st_gid != st.st_gid) (void)!::fchown(fd, static_cast<uid_t>(-1), cs.st_gid);
+    if ((st.st_mode & 07777) != mode) (void)::fchmod(fd, mode);
+  }
+  ::close(folder);
+  errno = e;
   return fd;
 }
 
@@ -1598,16 +1649,42 @@ int open_file(const char* sys_path, int flags, int perm) {
   if (writes || in_opened_folder(p)) f |= O_NOFOLLOW;
   // A file is emptied only once it is known to have one name: a file of
   // several (a hard link to a data file, to a colleague's file) is never
-  // written in place. Made anew, it loses this name and a file of its own
-  // takes it; else the open is refused (kNotAPlainFile).
+  // written in place; nor is a file made anew that has rights no file of
+  // the suite has (writable by the others, set-id) and that this user
+  // cannot take them from. Made anew, it loses this name and a file of its
+  // own takes it; else the open is refused (kNotAPlainFile).
   const bool anew = (f & O_CREAT) && (f & O_TRUNC) && !(f & O_EXCL);
-  int h = plain_file_only(::open(p.c_str(), f & ~O_TRUNC, perm));
+  bool created = false;
+  int h;
+  if ((f & O_CREAT) && !(f & O_EXCL)) {
+    // Made only when absent, so that a new file is known as one.
+    h = ::open(p.c_str(), f & ~(O_TRUNC | O_CREAT), perm);
+    if (h < 0 && errno == ENOENT) {
+      h = ::open(p.c_str(), (f & ~O_TRUNC) | O_EXCL, perm);
+      created = h >= 0;
+      if (h < 0 && errno == EEXIST) h = ::open(p.c_str(), f & ~(O_TRUNC | O_CREAT), perm);
+    }
+  } else {
+    h = ::open(p.c_str(), f & ~O_TRUNC, perm);
+    created = h >= 0 && (f & O_CREAT);
+  }
+  h = plain_file_only(h);
   struct stat st;
-  if (h >= 0 && writes && ::fstat(h, &st) == 0 && st.st_nlink > 1) {
-    ::close(h);
-    h = -1;
-    errno = kNotAPlainFile;
-    if (anew && unlink_file(sys_path) == 0) h = plain_file_only(::open(p.c_str(), (f & ~O_TRUNC) | O_EXCL, perm));
+  if (h >= 0 && writes && !created && ::fstat(h, &st) == 0) {
+    const bool own = st.st_uid == ::geteuid();
+    if (st.st_nlink > 1 || (anew && !own && (st.st_mode & kNeverGiven))) {
+      ::close(h);
+      h = -1;
+      errno = kNotAPlainFile;
+      if (anew && unlink_file(sys_path) == 0) {
+        h = plain_file_only(::open(p.c_str(), (f & ~O_TRUNC) | O_EXCL, perm));
+        created = h >= 0;
+      }
+    } else if (own && anew) {
+      give_new_rights(h, p, perm);
+    } else if (own && (st.st_mode & kNeverGiven)) {
+      (void)::fchmod(h, st.st_mode & 07777 & ~kNeverGiven);
+    }
   }
   if (h >= 0 && (f & O_TRUNC) && ::ftruncate(h, 0) != 0) {
     const int e = errno;
@@ -1615,7 +1692,7 @@ int open_file(const char* sys_path, int flags, int perm) {
     errno = e;
     return -1;
   }
-  if (h >= 0 && (f & O_CREAT)) share_with_folder_group(h, p);
+  if (h >= 0 && created) give_new_rights(h, p, perm);
   if (h == 0) {
     // Descriptor 0 is no handle of the suite's: kept open out of the way.
     h = ::fcntl(0, F_DUPFD_CLOEXEC, 1);
@@ -1716,6 +1793,11 @@ bool is_link(const char* sys_path) {
 }
 
 std::string lost_hold() { return g_lost_hold; }
+
+bool not_a_file_at(const char* sys_path) {
+  const std::string p = path_used(sys_path);
+  return in_linked_folder(p) || something_else_at(p);
+}
 
 int link_file(const char* from, const char* to) { return ::link(path_used(from).c_str(), path_used(to).c_str()); }
 

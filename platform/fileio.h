@@ -41,6 +41,12 @@ int open_file(const char* sys_path, int flags, int perm = 0666);
 // did not make.
 bool is_link(const char* sys_path);
 
+// Whether anything but a plain file stands at the name (a link, a FIFO, a
+// device, a folder), or a folder of its path is a link: the one rule for
+// an output's name is to refuse it, naming it (open_output does; a
+// caller that makes a file anew in its own way asks here first).
+bool not_a_file_at(const char* sys_path);
+
 // Writes up to n bytes (retrying when interrupted); what ::write returns.
 // Every write of the file layer goes through here, and so does its fault
 // hook: when the environment variable SUITE_FAIL_WRITES_AFTER holds a
@@ -142,7 +148,8 @@ int open_replaced(const char* sys_path);
 // make the program wait for the disk to take its blocks back, and the new
 // contents be written out at once when closed. A plain file of this
 // program's user, of one name spelt as given, loses its name instead, its
-// blocks freed apart (close_in_background); returns its permission bits.
+// blocks freed apart (close_in_background): 0, and the caller makes a new
+// file (with the rights of a new one, never the earlier one's).
 // Anything else (no file, a link, a file of several names, another
 // spelling or owner) is left as it stands: -1, and the caller empties it
 // in place.

@@ -149,6 +149,14 @@ struct Folder {
 };
 
 std::mutex g_folders_mutex;
+// The folders handed on under a handle that is not theirs: refused.
+std::vector<std::string>& mismatched() {
+  static auto* m = new std::vector<std::string>;
+  return *m;
+}
+bool is_mismatched(const std::string& key) {
+  return std::find(mismatched().begin(), mismatched().end(), key) != mismatched().end();
+}
 std::vector<Folder>& folders() {
   static auto* f = new std::vector<Folder>;
   return *f;
@@ -198,8 +206,15 @@ void adopt_handed_folders() {
   if (g_adopted) return;
   g_adopted = true;
   for (const HandedHandle& h : handed_handles(kFoldersVar, '\n')) {
-    struct stat st;
+    struct stat st, named;
     if (h.fd < 3 || h.fd > 1 << 20 || ::fstat(h.fd, &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    // Used only when it is the folder it is handed for: a handle of
+    // another folder (the entry made up, or the folder swapped since)
+    // refuses that folder for the run, naming it.
+    if (::stat(h.value.c_str(), &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino) {
+      mismatched().push_back(h.value);
+      continue;
+    }
     (void)::fcntl(h.fd, F_SETFD, FD_CLOEXEC);
     remember(h.value, h.fd);
   }
@@ -272,6 +287,11 @@ int open_child(int parent, std::string& key, const std::string& name) {
     return -1;
   }
   std::string at = joined(key, name);
+  if (is_mismatched(at)) {
+    g_refused = at;
+    errno = paths::kLinkedFolder;
+    return -1;
+  }
   if (const int fd = cached(at); fd >= 0) {
     key = at;
     return fd;
@@ -279,6 +299,11 @@ int open_child(int parent, std::string& key, const std::string& name) {
   const std::string real = name_in(parent, name);
   if (real != name) {
     at = joined(key, real);
+    if (is_mismatched(at)) {
+      g_refused = at;
+      errno = paths::kLinkedFolder;
+      return -1;
+    }
     if (const int fd = cached(at); fd >= 0) {
       key = at;
       return fd;
@@ -309,10 +334,24 @@ int open_child(int parent, std::string& key, const std::string& name) {
   return fd;
 }
 
+// The handle of a folder of this machine opened as it is named (a drive's
+// folder, the root), kept for the run; -1 when it cannot be opened.
+int opened_as_named(const std::string& folder) {
+  int fd = cached(folder);
+  if (fd >= 0) return fd;
+  fd = out_of_the_way(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (fd >= 0) remember(folder, fd);
+  return fd;
+}
+
 // The folder a path of this machine is resolved from, when it has one: a
 // handle of this run (/proc/self/fd/N), else the deepest drive's folder
-// it lies in. Its handle and key, and where the rest of the path begins.
-bool anchor(const std::string& p, int& fd, std::string& key, size_t& rest) {
+// it lies in, else the root (`from_root`; a relative path is taken from
+// the working folder as the system names it). Its handle and key, and
+// where the rest of the path begins. The handles of the process's own
+// files (/proc/...) have none.
+bool anchor(std::string& p, int& fd, std::string& key, size_t& rest, bool& from_root) {
+  from_root = false;
   if (p.rfind(kFdPrefix, 0) == 0) {
     const char* digits = p.c_str() + sizeof kFdPrefix - 1;
     char* stop = nullptr;
@@ -324,7 +363,12 @@ bool anchor(const std::string& p, int& fd, std::string& key, size_t& rest) {
     rest = static_cast<size_t>(stop - p.c_str());
     return true;
   }
-  if (p.empty() || p[0] != '/') return false;
+  if (p.empty() || p.rfind("/proc/", 0) == 0) return false;
+  if (p[0] != '/') {
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd) || cwd[0] != '/') return false;
+    p = joined(cwd, p);
+  }
   std::string best;
   for (char d = 'A'; d <= 'Z'; ++d) {
     std::string root = drive_folder(d);
@@ -332,16 +376,28 @@ bool anchor(const std::string& p, int& fd, std::string& key, size_t& rest) {
     if (p.compare(0, root.size(), root) == 0 && (p.size() == root.size() || p[root.size()] == '/' || root == "/"))
       best = root;
   }
-  if (best.empty()) return false;
-  fd = cached(best);
-  if (fd < 0) {
-    fd = out_of_the_way(::open(best.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (fd < 0) return false;
-    remember(best, fd);
+  if (best.empty()) {
+    best = "/";
+    from_root = true;
   }
+  fd = opened_as_named(best);
+  if (fd < 0) return false;
   key = best;
   rest = best == "/" ? 0 : best.size();
   return true;
+}
+
+// The names of a path from `from` on, "" and "." left out.
+std::vector<std::string> names_of(const std::string& p, size_t from) {
+  std::vector<std::string> parts;
+  for (size_t i = from; i <= p.size();) {
+    size_t j = p.find('/', i);
+    if (j == std::string::npos) j = p.size();
+    std::string part = p.substr(i, j - i);
+    if (!part.empty() && part != ".") parts.push_back(std::move(part));
+    i = j + 1;
+  }
+  return parts;
 }
 
 // What a path comes to.
@@ -349,26 +405,41 @@ enum class Found { legacy, placed, missing, refused };
 
 // Walks a path of this machine from its anchor: the folder's handle and the
 // name in it (`whole`: the last name a folder too), or for a missing folder
-// the last one found and the rest as written.
-Found walk(const std::string& p, bool whole, int& fd, std::string& name, int& error) {
+// the last one found and the rest as written. A path of no drive is walked
+// from the root as a drive's is, with no link followed at any folder, a
+// ".." going up a folder of the walk.
+Found walk(std::string p, bool whole, int& fd, std::string& name, int& error) {
   adopt_handed_folders();
   std::string key;
   size_t at = 0;
-  if (!anchor(p, fd, key, at)) return Found::legacy;
-  std::vector<std::string> parts;
-  for (size_t i = at; i <= p.size();) {
-    size_t j = p.find('/', i);
-    if (j == std::string::npos) j = p.size();
-    std::string part = p.substr(i, j - i);
-    if (!part.empty() && part != ".") parts.push_back(std::move(part));
-    i = j + 1;
+  bool from_root = false;
+  if (!anchor(p, fd, key, at, from_root)) return Found::legacy;
+  if (is_mismatched(key)) {
+    g_refused = key;
+    error = paths::kLinkedFolder;
+    return Found::refused;
   }
+  std::vector<std::string> parts = names_of(p, at);
   const bool folder_named = !p.empty() && p.back() == '/';
-  const size_t folders_in = whole || folder_named ? parts.size() : parts.empty() ? 0 : parts.size() - 1;
-  for (size_t i = 0; i < folders_in; ++i) {
+  // The folders walked through, for a ".." of a path of no drive.
+  std::vector<std::pair<int, std::string>> up;
+  for (size_t i = 0;;) {
+    const size_t folders_in = whole || folder_named ? parts.size() : parts.empty() ? 0 : parts.size() - 1;
+    if (i >= folders_in) break;
+    if (from_root && parts[i] == "..") {
+      if (!up.empty()) {
+        fd = up.back().first;
+        key = up.back().second;
+        up.pop_back();
+      }
+      ++i;
+      continue;
+    }
     const int next = open_child(fd, key, parts[i]);
     if (next >= 0) {
+      up.emplace_back(fd, key);
       fd = next;
+      ++i;
       continue;
     }
     error = errno;
@@ -379,6 +450,7 @@ Found walk(const std::string& p, bool whole, int& fd, std::string& name, int& er
     return Found::missing;
   }
   name.clear();
+  const size_t folders_in = whole || folder_named ? parts.size() : parts.empty() ? 0 : parts.size() - 1;
   if (folders_in < parts.size()) {
     if (parts.back() == "..") {
       g_refused = joined(key, "..");

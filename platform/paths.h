@@ -38,9 +38,14 @@ std::string resolve_path(std::string_view sys_path);
 // else, and every later use of the folder in the run is of the folder
 // opened first. The drive's folder itself (DRIVE_X, the home folder) is
 // the office's setting and is taken as it is. A path of this machine
-// beneath a drive's folder is treated as that drive's; any other (the
-// program folder, PATH, a handle handed on as /proc/self/fd/N) is
-// resolved as resolve_path does.
+// beneath a drive's folder is treated as that drive's; any other (a data
+// folder given as a path of this machine, the generator's target, a
+// relative path, taken from the working folder) is walked so from the
+// root, with no link at any folder. Only the process's own handles
+// (/proc/...: a file handed on as /proc/self/fd/N) are resolved as
+// resolve_path does. A folder handed on by the starting program
+// (SUITE_FOLDERS) is used only when its handle is the folder it names
+// (device and inode); else that folder is refused for the run, named.
 namespace paths {
 // The errno of a path refused for a link (or no folder) at one of its
 // folders, or a ".." that would climb out of the drive.

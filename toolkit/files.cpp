@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/charset.h"
 #include "platform/console.h"
 #include "platform/cp852.h"
 #include "platform/end_of_keys.h"
@@ -150,6 +151,14 @@ std::string file_refusal(const char* path) {
   return "";
 }
 
+void refuse_absent(const char* path) {
+  if (plat::local_path(path).rfind(plat::paths::kRefusedPrefix, 0) == 0) {
+    errno = plat::kNotAPlainFile;
+    fail_fast("%s", file_refusal(path).c_str());
+  }
+  fail_fast("\nFisier %s absent.", path);
+}
+
 namespace {
 
 // kUnitBusy for the unit, and the line naming its holder when one is given.
@@ -269,7 +278,7 @@ int16_t open_checked(const char* path, int mode, const char* name_to_record) {
       if (h <= 0) refuse_create(path);
     }
   } else {
-    if (plat::access_file(path) != 0) fail_fast("\nFisier %s absent.", path);
+    if (plat::access_file(path) != 0) refuse_absent(path);
     h = plat::open_file(path, mode | plat::kBinary);
     if (h <= 0) refuse_open(path);
   }
@@ -408,8 +417,11 @@ void parse_command_line(int argc, char** argv, MonthRule months, StartLeftovers 
     refuse_command_line(why);
   }
   store_program_folder(folder);
-  std::snprintf(start.pathd, sizeof start.pathd, "%s", ps + 11);
-  start.lg_pathd = static_cast<uint16_t>(len - 11);
+  // The unit's folder as the system spells it (code page 852), from the
+  // terminal's character set; a path of this machine keeps its bytes.
+  const std::string unit_folder = ps[11] == '/' ? std::string(ps + 11) : plat::argument_to_cp852(ps + 11);
+  std::snprintf(start.pathd, sizeof start.pathd, "%s", unit_folder.c_str());
+  start.lg_pathd = static_cast<uint16_t>(unit_folder.size());
   start.margine_stanga = static_cast<uint8_t>(field(ps + 8, 2));
   start.tip_prn = static_cast<uint8_t>(field(ps + 10, 1));
   start.ILUNA = static_cast<uint8_t>(field(ps + 4, 2));
@@ -486,7 +498,7 @@ void clear_file_leftovers(const char* path) {
 int16_t open_declaration(const char* path, int mode) {
   assert(mode == kModeCreate || mode == kModeAppend);
   bool append = mode == kModeAppend;
-  if (append && plat::access_file(path) != 0) fail_fast("\nFisier %s absent.", path);
+  if (append && plat::access_file(path) != 0) refuse_absent(path);
   int h = plat::open_output(path, append);
   if (h <= 0) {
     if (errno == EWOULDBLOCK) fail_fast("%s", busy_message(path).c_str());

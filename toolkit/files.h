@@ -85,6 +85,10 @@ std::string hold_failure_message(const char* what, const char* folder, const cha
 // program gone (plat::kHoldLost, its lock file named). Empty for any
 // other failure.
 std::string file_refusal(const char* path);
+// Ends the program for a file that is not found: "Fisier <path> absent.",
+// or, where a folder of its path is a link (or no folder), the refusal
+// naming that folder (file_refusal): a link is never said to be absent.
+[[noreturn]] void refuse_absent(const char* path);
 // Claims the file at a path of the system's form for this program's writes
 // until it ends (platform claim_file), and its name with it (platform
 // hold_key), so that the claim holds also while the file does not exist

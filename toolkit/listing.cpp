@@ -122,13 +122,10 @@ void flush_held_rows() {
 }
 
 // A listing made anew over an earlier file of the program's own: a file of
-// its own with the earlier one's permissions (plat::let_go_earlier).
+// its own, with the rights of a new file (plat::let_go_earlier).
 int replace_listing(const char* name) {
-  const int permissions = plat::let_go_earlier(name);
-  if (permissions < 0) return -1;
-  const int fd = plat::open_file(name, plat::kWriteOnly | plat::kCreate | plat::kExclusive, 0600);
-  if (fd >= 0) (void)::fchmod(fd, static_cast<mode_t>(permissions));
-  return fd;
+  if (plat::let_go_earlier(name) < 0) return -1;
+  return plat::open_file(name, plat::kWriteOnly | plat::kCreate | plat::kExclusive, 0666);
 }
 
 // Opens the listing file: "w" anew or "a" for appending; -1 when it cannot
@@ -142,13 +139,17 @@ int open_stream(const char* name, char mode) {
   buf.failed = false;
   int fd = mode == 'w' ? replace_listing(name) : -1;
   if (fd < 0) fd = plat::open_file(name, flags, 0666);
-  // A listing made anew over what this user may not write (another
-  // user's file) or may not write through (a link, a FIFO): that name is
-  // removed and a file of its own made, never written through.
-  // Where the name cannot be removed either, the open's own reason is
-  // said (a folder this user may not write: EACCES, not the absent file's
-  // ENOENT of the removal).
-  if (fd < 0 && mode == 'w' && (errno == plat::kNotAPlainFile || errno == EACCES || errno == EPERM)) {
+  // A listing made anew over a plain file this user may not write
+  // (another user's) or may not write in place (a file of several names):
+  // that name is removed and a file of its own made, never written
+  // through. A link, a FIFO or a device at the name is refused, naming it,
+  // as at every output's name. Where the name cannot be removed either,
+  // the open's own reason is said (a folder this user may not write:
+  // EACCES, not the absent file's ENOENT of the removal).
+  const int open_error = errno;
+  const bool replaceable = fd < 0 && mode == 'w' && !plat::not_a_file_at(name);
+  errno = open_error;
+  if (replaceable && (errno == plat::kNotAPlainFile || errno == EACCES || errno == EPERM)) {
     const int refused = errno;
     if (plat::unlink_file(name) == 0)
       fd = plat::open_file(name, plat::kWriteOnly | plat::kCreate | plat::kExclusive, 0666);

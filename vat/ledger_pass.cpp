@@ -228,7 +228,7 @@ void read_master(Generator& g, const std::string& folder, const char* name_templ
   g.master_addresses.clear();
   g.master_name = nullptr;
   FileName name = patch_name(name_template);
-  if (!record_file_exists(folder.c_str(), name)) fail_fast("\nFisier %s%s absent.", folder.c_str(), name.c_str());
+  if (!record_file_exists(folder.c_str(), name)) refuse_absent((folder + name.c_str()).c_str());
   CheckedFile f = open_ledger_file<R>(folder, name);
   g.in_master.assign(size_t{UINT16_MAX} + 1, 0);
   reserve_large(g.master, f.count);
@@ -259,7 +259,7 @@ void count_lines(Generator& g, Family f) {
     // fiscal receipt are kept only by the units that issue them.
     if (!record_file_exists(folder.c_str(), name)) {
       if (f == Family::receipts) continue;
-      fail_fast("\nFisier %s%s absent.", folder.c_str(), name.c_str());
+      refuse_absent((folder + name.c_str()).c_str());
     }
     // The lines are counted as they are checked, and the file read whole
     // before: the reading's count is shown ended at once (the indexes of

@@ -202,8 +202,8 @@ Run Sandbox::run_deliverable(const std::string& name, const std::vector<std::str
 }
 
 // What the trace reader shares with the test: the trace so far, and the
-// reader itself. The trace ends at kTraceEnd, which the test writes into
-// the pipe once the program has ended.
+// reader itself. The trace ends at kTraceEnd, which the test appends to
+// the trace file once the program has ended.
 constexpr char kTraceEnd[] = "\n=== end of trace ===\n";
 struct Started::Shared {
   std::mutex m;
@@ -211,22 +211,39 @@ struct Started::Shared {
   std::string trace;
   bool ended = false;
   std::thread reader;
+  fs::path file;  // the trace file the programs append to
 };
+
+namespace {
+
+// The end of the trace, appended once the program has ended.
+void end_trace(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd >= 0) {
+    (void)!::write(fd, kTraceEnd, sizeof kTraceEnd - 1);
+    ::close(fd);
+  }
+}
+
+}  // namespace
 
 Started::Started(Sandbox& sb, const fs::path& program, const std::vector<std::string>& args)
     : root_(sb.root()), shared_(new Shared) {
   static int serial = 0;
   const std::string tag = std::to_string(++serial);
-  const fs::path fifo = root_ / ("trace-" + tag + ".fifo");
-  if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
-  // Read and write: the pipe never reads as ended between two screens.
-  trace_fd_ = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  // A plain file the programs append to (they write into nothing else),
+  // read as it grows.
+  shared_->file = root_ / ("trace-" + tag + ".txt");
+  const int made = ::open(shared_->file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (made < 0) throw std::runtime_error("trace file");
+  ::close(made);
+  trace_fd_ = ::open(shared_->file.c_str(), O_RDONLY | O_CLOEXEC);
   int keys[2];
   if (trace_fd_ < 0 || ::pipe2(keys, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   keys_fd_ = keys[1];
   std::vector<std::string> env;
   for (std::string& e : sb.environment())
-    env.push_back(e.rfind("CONSOLE_TRACE=", 0) == 0 ? "CONSOLE_TRACE=" + fifo.string() : e);
+    env.push_back(e.rfind("CONSOLE_TRACE=", 0) == 0 ? "CONSOLE_TRACE=" + shared_->file.string() : e);
   const pid_t pid = spawn_guarded(
       sb, program, args, env, [&](posix_spawn_file_actions_t* fa) { posix_spawn_file_actions_adddup2(fa, keys[0], 0); },
       root_ / ("stdout-" + tag + ".txt"), root_ / ("stderr-" + tag + ".txt"));
@@ -240,6 +257,11 @@ void Started::read_trace() {
   for (;;) {
     const ssize_t n = ::read(trace_fd_, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) {
+      // Nothing more yet: the programs are still drawing.
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      continue;
+    }
     std::lock_guard<std::mutex> lock(shared_->m);
     if (n > 0) shared_->trace.append(buf, static_cast<size_t>(n));
     const size_t end = shared_->trace.find(kTraceEnd);
@@ -262,7 +284,7 @@ Started::~Started() {
   }
   if (keys_fd_ >= 0) ::close(keys_fd_);
   if (shared_->reader.joinable()) {
-    (void)!::write(trace_fd_, kTraceEnd, sizeof kTraceEnd - 1);
+    end_trace(shared_->file);
     shared_->reader.join();
   }
   if (trace_fd_ >= 0) ::close(trace_fd_);
@@ -305,7 +327,7 @@ Run Started::finish() {
   while (::waitpid(pid_, &ws, 0) < 0) {
   }
   pid_ = -1;
-  (void)!::write(trace_fd_, kTraceEnd, sizeof kTraceEnd - 1);
+  end_trace(shared_->file);
   shared_->reader.join();
   Run r;
   r.exit_code = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/cp852.h"
@@ -66,3 +67,28 @@ TEST(TerminalCharset, TheScreenIsSentInWhatTheTerminalShows) {
 }
 
 }  // namespace
+
+namespace argument_charset {
+
+// A command-line text is read in the locale's set: UTF-8 typed at a UTF-8
+// terminal becomes the page's bytes; the page's own bytes (handed on by
+// the suite's programs) and a text the page cannot spell stay as given.
+TEST(Charset, AnArgumentIsReadInTheLocalesSet) {
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  struct Case {
+    const char* what;
+    std::string given, want;
+  } const cases[] = {
+      {"plain", "C:\\GLX70\\DEMO\\", "C:\\GLX70\\DEMO\\"},
+      {"typed in UTF-8", "C:\\GLX70\\ĂŞŢ\\", "C:\\GLX70\\\xC6\xB8\xDD\\"},
+      {"the page's bytes", "C:\\GLX70\\\xC6\xB8\xDD\\", "C:\\GLX70\\\xC6\xB8\xDD\\"},
+      {"a letter the page lacks", "C:\\GLX70\\\xE2\x9C\x93\\", "C:\\GLX70\\\xE2\x9C\x93\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(plat::argument_to_cp852(c.given), c.want);
+  }
+  ::unsetenv("LC_ALL");
+}
+
+}  // namespace argument_charset

@@ -756,10 +756,13 @@ TEST(Claim, NothingIsWrittenThroughALink) {
   EXPECT_TRUE(plat::is_link(linked.c_str()));
   EXPECT_TRUE(plat::is_link((linked.string() + "/").c_str()));
   EXPECT_FALSE(plat::is_link(folder.c_str()));
-  // An output made anew takes the link's name with a file of its own.
-  EXPECT_EQ(replace_whole(folder / "L.LST", "listing"), 0);
-  EXPECT_FALSE(fs::is_symlink(folder / "L.LST"));
-  EXPECT_EQ(read_file(folder / "L.LST"), "listing");
+  // An output made anew at a link's name is refused, the link left as
+  // it is (the one rule of every output's name).
+  errno = 0;
+  EXPECT_LT(replace_whole(folder / "L.LST", "listing"), 0);
+  EXPECT_EQ(errno, plat::kNotAPlainFile);
+  EXPECT_TRUE(plat::not_a_file_at((folder / "L.LST").c_str()));
+  EXPECT_TRUE(fs::is_symlink(folder / "L.LST"));
   EXPECT_EQ(read_file(target), "private");
   EXPECT_EQ(read_file(sb.root() / "elsewhere" / "HUBA4200.LST"), "theirs");
   EXPECT_FALSE(fs::exists(sb.root() / "elsewhere" / "NEW.LST"));

@@ -458,6 +458,24 @@ TEST(SampleUnit, AUnitInUseIsNotLaidOutAgain) {
   EXPECT_NE(files(), before);
 }
 
+// The README's own command in a shared root (no drive variable): a link
+// at a folder of the target (GLX70 a colleague's link to another unit) is
+// refused, naming it, before anything is read or written there; the unit
+// behind it keeps every file as it was.
+TEST(SampleUnit, ALinkAtAFolderOfTheTargetIsRefusedBeforeAnythingIsWritten) {
+  Sandbox sb;
+  const fs::path examples = source_dir() / "examples" / "sample";
+  const fs::path theirs = sb.root() / "theirs", shared = sb.root() / "shared";
+  ASSERT_EQ(sb.run(bin_dir() / "mksample", {"sample", examples.string(), theirs.string()}).exit_code, 0);
+  const auto before = files_under(theirs);
+  fs::create_directories(shared);
+  fs::create_directory_symlink(theirs / "GLX70", shared / "GLX70");
+  harness::Run r = sb.run(bin_dir() / "mksample", {"sample", examples.string(), shared.string()});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.stderr_text.find((shared / "GLX70").string() + " este o legatura"), std::string::npos) << r.stderr_text;
+  EXPECT_EQ(files_under(theirs), before);
+}
+
 // mksample lays a unit again only after a cumulation into it stopped in
 // its renames is finished: the journal's renames done first (the screen
 // says so), then the unit laid whole over them, the journal and the files

@@ -3,6 +3,8 @@
 // their words, and the box characters of viewer mode 4.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 #include <cstring>
@@ -137,14 +139,22 @@ TEST_F(Listing, ANameWithRomanianLettersIsCreatedInUtf8) {
 }
 
 // A listing made anew over an earlier file is that file's new content as
-// far as anyone can tell: a plain file keeps its permissions, a file of
-// several names loses this one to the listing's own, and a file spelt otherwise keeps
-// its spelling; a link (planted by another user, say) is replaced by a
-// file of the listing's own, the file it led to left as it was.
-TEST_F(Listing, AListingMadeAnewOverAnEarlierFileKeepsItsNamesAndPermissions) {
+// far as anyone can tell: a plain file takes the rights of a new file
+// (never the earlier one's), a file of several names loses this one to
+// the listing's own, and a file spelt otherwise keeps its spelling; a link
+// (planted by another user, say) is refused and stays, the file it leads
+// to left as it was.
+TEST_F(Listing, AListingMadeAnewOverAnEarlierFileKeepsItsNamesNotItsRights) {
   const std::string want = kPage1 + "\f" + kPage2;
   const fs::path target = sb_.root() / "elsewhere.lst";
   constexpr fs::perms kMode0640 = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  // A new file's rights: 0666 less the umask and the others' write, the
+  // group's as the owner's in a folder the group writes.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  mode_t fresh = 0666 & ~mask & ~mode_t{0002};
+  if ((fs::status(sb_.work_dir()).permissions() & fs::perms::group_write) != fs::perms::none) fresh |= (fresh & 0600) >> 3;
+  const auto kNewFile = static_cast<fs::perms>(fresh);
   struct Case {
     const char* what;
     std::function<void()> lay;
@@ -159,13 +169,13 @@ TEST_F(Listing, AListingMadeAnewOverAnEarlierFileKeepsItsNamesAndPermissions) {
          write_file(work("REP.lst"), "OLD\r\n");
          fs::permissions(work("REP.lst"), kMode0640);
        },
-       {work("REP.lst")}, {}, false, kMode0640},
+       {work("REP.lst")}, {}, false, kNewFile},
       {"a link to a file elsewhere",
        [&] {
          write_file(target, "OLD\r\n");
          fs::create_symlink(target, work("REP.lst"));
        },
-       {work("REP.lst")}, {}, false, fs::perms::unknown, target},
+       {}, {}, true, fs::perms::unknown, target},
       // Never written in place through its other name (the chart of
       // accounts, a colleague's file): the listing is made anew.
       {"a file of two names",

@@ -3,10 +3,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -270,3 +273,72 @@ TEST(Startup, WhatStoppedProgramsOfTheUnitLeftIsClearedAndNamed) {
 }
 
 }  // namespace
+
+namespace startup_doors {
+
+// A unit folder named with Romanian letters at a UTF-8 terminal is read in
+// the terminal's character set: the program holds it as the system spells
+// it (code page 852), shown as typed and found on this machine.
+TEST(Startup, AUnitFolderWithRomanianLettersIsReadInTheTerminalsSet) {
+  Sandbox sb;
+  sb.set_env("LC_ALL", "C.UTF-8");
+  harness::Run r = sb.run(probe(), {"startup", "AB120326051C:\\GLX70\\ĂŞŢ\\"});
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_NE(r.last().text().find("pathd=[C:\\GLX70\\ĂŞŢ\\]"), std::string::npos) << r.last().text();
+}
+
+// CONSOLE_TRACE is opened through the file layer: never through a link (at
+// its name or at a folder of its path), never waited on (a FIFO), never
+// into another user's file; the program runs on without a trace and says
+// so on standard error. A plain file of its own is appended to.
+TEST(Startup, TheTraceFileFollowsNoLinkWaitsOnNoFifoAndWritesNoOnesElse) {
+  struct Case {
+    const char* what;
+    bool traced;
+  } const cases[] = {
+      {"a link to another's notes", false}, {"a FIFO", false},        {"a folder that is a link", false},
+      {"another user's file", false},       {"a file of its own", true},
+  };
+  for (const Case& c : cases) {
+    if (std::string(c.what) == "another user's file" && ::geteuid() != 0) continue;
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    const harness::fs::path shared = sb.root() / "shared", own = sb.root() / "private";
+    harness::fs::create_directories(shared);
+    harness::fs::create_directories(own);
+    const harness::fs::path notes = own / "notes.txt";
+    {
+      std::ofstream(notes) << "notes\n";
+    }
+    ::chmod(notes.c_str(), 0600);
+    harness::fs::path trace = shared / "trace.txt";
+    const std::string what = c.what;
+    if (what == "a link to another's notes") harness::fs::create_symlink(notes, trace);
+    if (what == "a FIFO") {
+      ASSERT_EQ(::mkfifo(trace.c_str(), 0666), 0);
+    }
+    if (what == "a folder that is a link") {
+      harness::fs::create_directory_symlink(own, shared / "linked");
+      trace = shared / "linked" / "notes.txt";
+    }
+    if (what == "another user's file") {
+      trace = notes;
+      ASSERT_EQ(::chown(notes.c_str(), 4001, 4001), 0);
+    }
+    sb.set_env("CONSOLE_TRACE", trace.string());
+    harness::Run r = sb.run(probe(), {"startup", "AB120326051C:\\U\\"});
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    std::ifstream in(notes);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "notes\n");
+    if (c.traced) {
+      std::ifstream t(trace);
+      const std::string text((std::istreambuf_iterator<char>(t)), std::istreambuf_iterator<char>());
+      EXPECT_NE(text.find("--- end cursor"), std::string::npos) << text;
+    } else {
+      EXPECT_NE(r.stderr_text.find("CONSOLE_TRACE"), std::string::npos) << r.stderr_text;
+    }
+  }
+}
+
+}  // namespace startup_doors
