@@ -1,8 +1,10 @@
 // The payments steps at scale, run as the programs they are: a unit of
 // 50,000 customers and 50,000 suppliers whose cash and bank register holds
-// 200,000 entries a month, against the physical floor measured in the same
-// run: `cat` of every file the program reads and `dd` writing the bytes it
-// appends.
+// 200,000 entries a month and a compensation for every fifty in its
+// journal, against the physical floor measured in the same run: `cat` of
+// every file the program reads and `dd` writing the bytes it appends, left
+// to the page cache (x_floor) and synced (x_durable), as the step makes
+// what it appends durable.
 //
 //   payments_bench                     the monthly step audflcl3 and the
 //                                      quarter totals audflm00
@@ -156,6 +158,22 @@ struct BenchUnit {
         note.partner = e.supplier_code ? e.supplier_code : e.customer_code;
         notes.push_back(note);
       }
+      // One compensation for every fifty entries: a partner's invoice as a
+      // supplier set against its own as a customer, 401 = 4111 in a note
+      // of its own, which the step finds in the journal and writes after
+      // the register's payments.
+      for (uint32_t k = 0; k < n / 50; ++k) {
+        auto note = builders::zeroed<journal_entry>();
+        note.number = static_cast<uint16_t>(61000 + k % 4500);
+        note.debit = builders::account("401");
+        note.credit = builders::account("4111");
+        note.amount = 100.0 * (k % 3000) + 51;
+        note.day = static_cast<uint8_t>(k % 28 + 1);
+        note.month = static_cast<uint8_t>(month);
+        note.year = 26;
+        note.partner = static_cast<uint16_t>(scrambled(k * 7, kPartners) + 1);
+        notes.push_back(note);
+      }
       char name[16];
       std::snprintf(name, sizeof name, "26CBDEMO.L%02d", month);
       inputs.push_back(data / name);
@@ -250,7 +268,9 @@ std::vector<StepFigures> measure_all(const std::vector<Step>& steps) {
         fs::remove(u.d406(st.month));
         return r;
       };
-      auto floor = [&] { return bench::measure_floor(st.read, out[i].written, u.root); };
+      // Each step makes what it appends durable before it ends: the floor
+      // of cached writes and the durable one, both.
+      auto floor = [&] { return out[i].rounds.durable_floor(st.read, out[i].written, u.root); };
       if (round == 0)
         out[i].rounds.warm_up(run, floor, st.read);
       else

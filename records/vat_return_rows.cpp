@@ -244,3 +244,10 @@ int tva_row_index(const VatReturnTable& table, const char key[4]) {
   }
   return -1;
 }
+
+const VatReturnRow* tva_earlier_rate_row(const VatReturnTable& table, bool sale) {
+  // Their codes, the same in every edition: 16 (the form's 16) and 30 (the
+  // form's 30, 33 or 34).
+  const int at = tva_row_index(table, sale ? "16  " : "30  ");
+  return at < 0 ? nullptr : &table.rows[at];
+}

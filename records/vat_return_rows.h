@@ -40,6 +40,14 @@ extern const VatReturnTable tva_2026;           // 53 rows; 21, 11, 9 %
 extern const VatReturnTable tva_aug_dec_2025;   // 63 rows; 21, 19, 11, 9, 5 %
 extern const VatReturnTable tva_2024_jul_2025;  // 54 rows; 19, 9, 5 %
 
+// The row a return declares a settlement under VAT on collection in when
+// the document's rate is not among the edition's (issued before the rates
+// changed, settled after): the edition's adjustments of VAT collected
+// ("Regularizari taxa colectata", a sale) or of VAT deducted
+// ("Regularizari taxa dedusa", a purchase), base and VAT; every edition
+// has both.
+const VatReturnRow* tva_earlier_rate_row(const VatReturnTable& table, bool sale);
+
 // Places of a row's code and of its caption.
 constexpr size_t kVatCodeWidth = 4;
 constexpr size_t kVatFormRowWidth = 6;

@@ -291,4 +291,35 @@ TEST(VatReturnRows, CodeKeyIsComparedOverFourPlacesWithItsBlanks) {
   }
 }
 
+// A settlement under VAT on collection of a rate an edition no longer has
+// goes to its adjustments, base and VAT: of VAT collected for a sale
+// (row 16 in every edition), of VAT deducted for a purchase (the 2026
+// row 40, form row 33; row 41, form row 30, of 2024 to July 2025; row 50,
+// form row 34, of August to December 2025).
+TEST(VatReturnRows, AnEarlierRatesSettlementGoesToTheAdjustments) {
+  struct Case {
+    const VatReturnTable& table;
+    bool sale;
+    int row;
+    const char* title;
+  };
+  const Case cases[] = {
+      {tva_2026, true, 20, "Regularizari taxa colectata"},
+      {tva_2026, false, 40, "Regularizari taxa dedusa"},
+      {tva_2024_jul_2025, true, 21, "Regularizari taxa colectata"},
+      {tva_2024_jul_2025, false, 41, "Regularizari taxa dedusa"},
+      {tva_aug_dec_2025, true, 26, "Regularizari taxa colectata"},
+      {tva_aug_dec_2025, false, 50, "Regularizari taxa dedusa"},
+  };
+  for (const Case& c : cases) {
+    const VatReturnRow* row = tva_earlier_rate_row(c.table, c.sale);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row - c.table.rows, c.row) << c.title;
+    EXPECT_STREQ(row->title, c.title);
+    EXPECT_EQ(harness::by_value(row->base), 1);
+    EXPECT_NE(harness::by_value(row->rates), 0);
+    EXPECT_EQ(harness::by_value(row->computed), 0);
+  }
+}
+
 }  // namespace

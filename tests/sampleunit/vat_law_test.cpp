@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "records/cash_bank.h"
 #include "records/customer_ledger.h"
 #include "records/declaration.h"
 #include "records/journal.h"
@@ -250,17 +251,19 @@ TEST(SampleVatLaw, TheReturnHasTheRowsAndRatesOfTheEditionServingItsMonth) {
 // A supplier under VAT on collection (ENERGIE TEST FURNIZARE SRL, invoice
 // 260110 of 850.00 and 178.50 of VAT, 1,028.50 in all) paid 500.00 on
 // 20.01 and the rest on 09.02: the unit deducts the VAT as it pays,
-// 178.50 x 500 / 1,028.50 = 86.77 in January (base 413.22), the other
-// 91.73 (436.78) in February, 44281 = 4426 in each payment's note. The
-// return's row 22 takes them (January: 21,240.00 + 413.22 and 4,460.40 +
-// 86.77; 4426 takes 5,575.40 + 86.77), and so does the D394's VAT deducted on collection of each month
-// (its work file's "TV" record, at 21 %: 87, then 92 with February's own).
+// 178.50 x 500 / 1,028.50 = 86.7768, rounded to the ban 86.78, in January
+// (base 500.00 - 86.78 = 413.22), the other 91.72 (436.78) in February,
+// 44281 = 4426 in each payment's note. The return's row 22 takes them
+// (January: 21,240.00 + 413.22 and 4,460.40 + 86.78; 4426 takes 5,575.40
+// + 86.78), and so does the D394's VAT deducted on collection of each
+// month (its work file's "TV" record, at 21 %: 87, then 92 with February's
+// own).
 TEST(SampleVatLaw, ASuppliersVatOnCollectionIsDeductedAsItIsPaid) {
   Sandbox sb;
   const std::string january =
       return_of(sb, 2026, 3, {"cash_bank.csv:1;20;bank;credit;9050;401;2;;1:260110;500.00"}, 1);
   EXPECT_NE(january.find("\n22 21653 4547\n"), std::string::npos) << january;
-  EXPECT_NE(january.find("books 4426 debit 5662.17\n"), std::string::npos) << january;
+  EXPECT_NE(january.find("books 4426 debit 5662.18\n"), std::string::npos) << january;
   const fs::path data = sb.root() / "unit" / "GLX70" / "DEMO";
   auto deducted = [&](int month) {
     char name[16];
@@ -274,7 +277,7 @@ TEST(SampleVatLaw, ASuppliersVatOnCollectionIsDeductedAsItIsPaid) {
     return v[0][0];
   };
   EXPECT_EQ(deducted(1), 87);
-  // February: the rest of 260110 (91.73) with nothing else of its own.
+  // February: the rest of 260110 (91.72) with nothing else of its own.
   EXPECT_EQ(deducted(2), 92);
 }
 
@@ -551,25 +554,30 @@ vat_test::Attributes d300_of(Sandbox& sb, int month) {
   return root.empty() ? vat_test::Attributes{} : root[0];
 }
 
-// examples/collection, a unit that applies VAT on collection itself (it
-// sells under it), filing by `vat_period`; with `december`, the December
-// documents above and a third: an invoice of 1,000.00 + 21 % (1,210.00)
-// of AGRO FRUCT DEMO SRL, a supplier not on VAT on collection, whose
-// 210.00 such a unit deducts as it pays it (10.01), as it does every
-// supplier's: 401 + 1,210.00, 44281 + 210.00, 371 + 1,000.00.
-fs::path unit_on_collection(Sandbox& sb, int vat_period, bool december) {
-  if (!december) {
-    fs::path folder = copy_of(sb, "collection");
-    set_ini(folder.parent_path() / "sample" / "unit.ini", "vat_period", std::to_string(vat_period));
-    return folder;
-  }
-  fs::path folder = sample_with_december_on_collection(sb, vat_period, true, "collection");
+// The December documents above (sample_with_december_on_collection) and
+// a third: an invoice of 1,000.00 + 21 % (1,210.00) of AGRO FRUCT DEMO
+// SRL, a supplier not on VAT on collection, whose 210.00 waits on 44281
+// (its buyer applied VAT on collection in December) until it is paid
+// (10.01): 401 + 1,210.00, 44281 + 210.00, 371 + 1,000.00.
+fs::path with_december_purchase_of_others(Sandbox& sb, int vat_period, const std::string& name) {
+  fs::path folder = sample_with_december_on_collection(sb, vat_period, true, name);
   add_rows(folder, {"open_items.csv:supplier;1;1;1;5130;12.12.2025;1210.00;;1;21",
                     "cash_bank.csv:1;10;bank;credit;9103;401;1;;1:5130;*"});
   replace_in(folder / "accounts.csv", "401;Furnizori;0.00;14338.50", "401;Furnizori;0.00;15548.50");
   replace_in(folder / "accounts.csv", "44281;TVA deductibila din documentele furnizorilor;178.50;0.00",
              "44281;TVA deductibila din documentele furnizorilor;388.50;0.00");
   replace_in(folder / "accounts.csv", "371;Marfuri;38500.00;0.00", "371;Marfuri;39500.00;0.00");
+  return folder;
+}
+
+// examples/collection, a unit that applies VAT on collection itself (it
+// sells under it), filing by `vat_period`; with `december`, the three
+// December documents above, the third's 210.00 deducted as paid, as such
+// a unit does every supplier's.
+fs::path unit_on_collection(Sandbox& sb, int vat_period, bool december) {
+  if (december) return with_december_purchase_of_others(sb, vat_period, "collection");
+  fs::path folder = copy_of(sb, "collection");
+  set_ini(folder.parent_path() / "sample" / "unit.ini", "vat_period", std::to_string(vat_period));
   return folder;
 }
 
@@ -610,11 +618,12 @@ std::pair<long, long> d300_row(const vat_test::Attributes& root, const std::stri
 //   (1,000.00 and 210.00): 23,220 and 4,876.20 = 4,876;
 // - row 22 (purchases at 21 %), every supplier's VAT deducted as paid: 126
 //   paid whole on 27.01 (3,000.00 and 630.00), 6101 paid 20,000.00 of its
-//   24,555.00 on 30.01 (of its 18,000.00 and 3,780.00 at 21 %: 14,660.96
-//   and 3,078.80; of its 2,500.00 and 275.00 at 11 %: 2,036.24 and 223.98,
-//   row 23), and December's 251215 (850.00 and 178.50) and 5130 (1,000.00
-//   and 210.00): 19,510.96 = 19,511 and 4,097.30 = 4,097; row 23 2,036 and
-//   224;
+//   24,555.00 on 30.01 (of its 18,000.00 and 3,780.00 at 21 %: 17,739.77
+//   of which VAT 3,078.80, base 14,660.97; of its 2,500.00 and 275.00 at
+//   11 %: 2,260.23 of which VAT 223.99, base 2,036.24, row 23; each share
+//   rounded to the ban), and December's 251215 (850.00 and 178.50) and
+//   5130 (1,000.00 and 210.00): 19,510.97 = 19,511 and 4,097.30 = 4,097;
+//   row 23 2,036 and 224;
 // - the D394 declares the system (sistemTVA 1) and its VAT on collection
 //   by column: deducted of a supplier on VAT on collection (ENERGIE TEST
 //   FURNIZARE SRL, in the register) tvaDedAI21 179, of the others
@@ -808,6 +817,140 @@ TEST(SampleYearCarry, AYearOpensWithAdvancesOpen) {
     return Item{int{r.kind}, int{r.type}, uint32_t{r.number}, std::lround(double{r.amount} / 100)};
   });
   EXPECT_NE(std::find(suppliers.begin(), suppliers.end(), Item{2, 1, 777u, 300L}), suppliers.end());
+}
+
+// The entries of a register file: document, day, the amount in bani.
+std::vector<std::tuple<uint32_t, int, long>> register_entries(const fs::path& file) {
+  const std::string bytes = read_file(file);
+  std::vector<std::tuple<uint32_t, int, long>> out;
+  for (size_t at = 0; at + sizeof(cash_bank_entry) <= bytes.size(); at += sizeof(cash_bank_entry)) {
+    cash_bank_entry e;
+    std::memcpy(&e, bytes.data() + at, sizeof e);
+    out.emplace_back(uint32_t{e.document_number}, int{e.day}, std::lround(double{e.amount}));
+  }
+  return out;
+}
+
+// 2026 laid into the folder of the unit's 2025, with a customer's advance
+// of 500.00 open on 1 January under bank receipt 9050 of 20.12.2025:
+// December 2025's bank register keeps what it holds (receipt 91220 of
+// 2,220.00, the 2025 unit's) and takes the advance's entry after it, once
+// however often the year is laid; a December register that is not whole
+// entries is refused, kept as it is, and nothing is laid.
+TEST(SampleYearCarry, ACarriedAdvanceIsAddedToLastYearsRegister) {
+  const fs::path december = fs::path("GLX70") / "DEMO" / "25CBDEMO.L12";
+  auto folder_with_advance = [](Sandbox& sb) {
+    fs::path folder = copy_of(sb, "sample");
+    write_file(folder / "open_items.csv",
+               std::string(kOpenItemsHead) + kSampleOpenItems + "customer;3;2;4;9050;20.12.2025;500.00;419;;\n");
+    replace_in(folder / "accounts.csv", "5121;Conturi la banci in lei;62340.00;0.00",
+               "5121;Conturi la banci in lei;62840.00;0.00");
+    add_rows(folder, {"accounts.csv:419;Clienti - creditori;0.00;500.00"});
+    return folder;
+  };
+  cash_bank_entry held{};
+  held.register_kind = kBankRegister;
+  held.side = kRegisterDebit;
+  held.debit_account = impachetez_cont("5121");
+  held.credit_account = impachetez_cont("4111");
+  held.amount = 222000;
+  held.day = 18;
+  held.document_number = 91220;
+  held.customer_code = 3;
+  const std::string held_bytes(reinterpret_cast<const char*>(&held), sizeof held);
+  {
+    Sandbox sb;
+    const fs::path folder = folder_with_advance(sb);
+    write_file(sb.root() / "unit" / december, held_bytes);
+    const std::vector<std::tuple<uint32_t, int, long>> want = {{91220u, 18, 222000L}, {9050u, 20, 50000L}};
+    for (int run = 0; run < 2; ++run) {
+      harness::Run made = lay_out(sb, folder);
+      ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+      EXPECT_EQ(register_entries(sb.root() / "unit" / december), want) << "run " << run;
+    }
+  }
+  Sandbox sb;
+  const fs::path folder = folder_with_advance(sb);
+  write_file(sb.root() / "unit" / december, held_bytes + "x");
+  harness::Run made = lay_out(sb, folder);
+  EXPECT_EQ(made.exit_code, 1);
+  EXPECT_NE(made.stderr_text.find("25CBDEMO.L12: its length is not whole register entries"), std::string::npos)
+      << made.stderr_text;
+  EXPECT_EQ(read_file(sb.root() / "unit" / december), held_bytes + "x");
+  EXPECT_FALSE(fs::exists(sb.root() / "unit" / "GLX70" / "DEMO" / "26XXDEMO.BAL"));
+}
+
+// A unit that has left VAT on collection (the sample: not under it in
+// 2026) pays in January two purchases of December 2025 whose VAT waits
+// on 44281: ENERGIE TEST FURNIZARE SRL's 251215 (1,028.50, 178.50 of VAT;
+// the supplier on VAT on collection by the register) in part, 953.58, and
+// AGRO FRUCT DEMO SRL's 5130 (1,210.00, 210.00; not in the register)
+// whole. The part's VAT is 178.50 x 953.58 / 1,028.50 = 165.4975,
+// rounded to the ban: 165.50 (4426 = 44281), and the D394 deducts on
+// collection, at 21 %, that of the supplier on VAT on collection alone:
+// 165.50 = 166 (the other supplier's 210.00 is no part of it).
+TEST(SampleYearCarry, AnOpeningPurchasesVatGoesByItsSupplierAndAPartsVatIsRounded) {
+  Sandbox sb;
+  fs::path folder = with_december_purchase_of_others(sb, 1, "sample");
+  replace_in(folder / "cash_bank.csv", "1;9;bank;credit;9101;401;2;;1:251215;*",
+             "1;9;bank;credit;9101;401;2;;1:251215;953.58");
+  harness::Run made = lay_out(sb, folder);
+  ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+  EXPECT_EQ(deducted_at_21(sb, 1), 166);
+  const std::string journal = read_file(sb.root() / "unit" / "GLX70" / "DEMO" / "26DDDEMO.L01");
+  std::vector<double> deducted;
+  for (size_t at = 0; at + sizeof(journal_entry) <= journal.size(); at += sizeof(journal_entry)) {
+    journal_entry e;
+    std::memcpy(&e, journal.data() + at, sizeof e);
+    const uint32_t debit = e.debit, credit = e.credit;
+    if (debit == impachetez_cont("4426") && credit == impachetez_cont("44281")) deducted.push_back(double{e.amount});
+  }
+  // As paid: 165.50 of 251215, 210.00 of 5130 (and the month's documents'
+  // VAT moved at its end).
+  EXPECT_EQ(std::count(deducted.begin(), deducted.end(), 16550.0), 1);
+  EXPECT_EQ(std::count(deducted.begin(), deducted.end(), 21000.0), 1);
+  EXPECT_EQ(std::count(deducted.begin(), deducted.end(), 16549.0), 0);
+}
+
+// Documents of July 2025 at that month's 19 % under VAT on collection
+// (21 % in the table, at July's rate), open on 1 January 2026 and settled
+// in January: a sale of 1,000.00 + 190.00 to HORECA TEST SRL (1720) and a
+// purchase of 1,000.00 + 190.00 from ENERGIE TEST FURNIZARE SRL (25071).
+// The return of 2026 has no row at 19 %: each goes to its adjustments,
+// base and VAT, row 16 (collected) and row 30 (deducted, the form's 33).
+// Against the sample without them, the total collected (17, the form's
+// 19) takes 1,000 and 190 more, the total deducted (32, the form's 35)
+// 190 more beside the sub-total (28), and what is to pay (34) is the
+// same. The hub's D300 declares them so and passes its schema.
+TEST(SampleYearCarry, ADocumentOfAnEarlierRateIsDeclaredInTheYearItIsSettled) {
+  Sandbox base_sb, sb;
+  const std::string before = laid_return(base_sb, copy_of(base_sb, "sample"), 1);
+  fs::path folder = copy_of(sb, "sample");
+  write_file(folder / "open_items.csv", std::string(kOpenItemsHead) + kSampleOpenItems +
+                                            "customer;3;1;1;1720;15.07.2025;1190.00;;1;21\n"
+                                            "supplier;2;1;1;25071;10.07.2025;1190.00;;1;21\n");
+  replace_in(folder / "accounts.csv", "401;Furnizori;0.00;13310.00", "401;Furnizori;0.00;14500.00");
+  replace_in(folder / "accounts.csv", "4111;Clienti;9680.00;0.00", "4111;Clienti;10870.00;0.00");
+  replace_in(folder / "accounts.csv", "44281;TVA deductibila din documentele furnizorilor;0.00;0.00",
+             "44281;TVA deductibila din documentele furnizorilor;190.00;0.00");
+  replace_in(folder / "accounts.csv", "44282;TVA colectata din documentele clientilor;0.00;0.00",
+             "44282;TVA colectata din documentele clientilor;0.00;190.00");
+  add_rows(folder, {"cash_bank.csv:1;20;bank;debit;9120;4111;;3;1:1720;*",
+                    "cash_bank.csv:1;21;bank;credit;9121;401;2;;1:25071;*"});
+  const std::string after = laid_return(sb, folder, 1);
+  EXPECT_EQ(row_of(after, "16"), std::make_pair(1000L, 190L)) << after;
+  EXPECT_EQ(row_of(after, "30"), std::make_pair(1000L, 190L)) << after;
+  const auto more = [&](const char* row) {
+    return std::make_pair(row_of(after, row).first - row_of(before, row).first,
+                          row_of(after, row).second - row_of(before, row).second);
+  };
+  EXPECT_EQ(more("17"), std::make_pair(1000L, 190L)) << before << after;
+  EXPECT_EQ(more("28"), std::make_pair(0L, 0L));
+  EXPECT_EQ(more("32"), std::make_pair(0L, 190L));
+  EXPECT_EQ(more("34"), std::make_pair(0L, 0L));
+  const vat_test::Attributes d300 = d300_of(sb, 1);
+  EXPECT_EQ(d300_row(d300, "16"), std::make_pair(1000L, 190L));
+  EXPECT_EQ(d300_row(d300, "30"), std::make_pair(1000L, 190L));
 }
 
 // What mksample refuses of a year's opening and of the cash register,

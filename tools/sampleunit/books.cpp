@@ -119,6 +119,16 @@ Money vat_of(Money net, uint8_t rate) {
 }
 Money lei(Money m) { return m >= 0 ? (m + 50) / 100 : -((-m + 50) / 100); }
 
+// amount x part / whole, rounded to the ban half away from zero: a
+// settlement's share of what a document holds.
+Money share_of(Money amount, Money part, Money whole) {
+  const __int128 n = static_cast<__int128>(amount) * part;
+  __int128 q = n / whole;
+  const __int128 r = n % whole;
+  if (2 * (r < 0 ? -r : r) >= (whole < 0 ? -__int128{whole} : __int128{whole})) q += (n < 0) != (whole < 0) ? -1 : 1;
+  return static_cast<Money>(q);
+}
+
 std::string in_lei(Money m) {
   char buf[32];
   Money a = m < 0 ? -m : m;
@@ -248,6 +258,21 @@ class Poster {
   const VatReturnTable& return_table() const {
     const int m = std::max(month_, 1);
     return vat_table(u_.firm.year, u_.firm.vat_period == 3 ? std::min((m + 2) / 3 * 3, 12) : m);
+  }
+  // The row of the period's return that declares a settlement under VAT
+  // on collection at `rate`: its rate row, or for a rate the return no
+  // longer has (a document issued before the rates changed) the row its
+  // edition gives such a settlement; refused, naming `where`, when it gives
+  // none.
+  const VatReturnRow* settlement_row(bool purchase, uint8_t rate, const std::string& where) const {
+    const VatReturnTable& t = return_table();
+    const VatReturnRow* row = purchase ? rate_row(t, "22", "25", rate) : rate_row(t, "9", "12", rate);
+    if (!row && !has_rate(t, rate)) row = tva_earlier_rate_row(t, !purchase);
+    if (!row)
+      throw InputError(where + ": the VAT return of " + period_text(std::max(month_, 1), u_.firm.year) +
+                       " has no row for " + (purchase ? "a purchase" : "a sale") + " at " + std::to_string(rate) +
+                       " % settled under VAT on collection");
+    return row;
   }
   void finish_vat_rows();
   void snapshot(int month);
@@ -508,10 +533,11 @@ std::vector<paid_document> Poster::settle(const std::vector<OpenDoc*>& docs, int
     // at each rate is due (a sale) or deductible (a purchase).
     for (OpenDoc::Pending& p : d.pending) {
       if (p.vat == 0 && p.base == 0) continue;
-      auto share = [&](Money pending) {
-        return part == open ? pending : static_cast<Money>(static_cast<__int128>(pending) * part / open);
-      };
-      DueVat due{!d.customer, p.rate, share(p.base), share(p.vat), d.column};
+      // Rounded to the ban; the base is the share of base and VAT less
+      // the VAT's, so that the two add up to what the part settles of them.
+      auto share = [&](Money pending) { return part == open ? pending : share_of(pending, part, open); };
+      const Money vat = share(p.vat);
+      DueVat due{!d.customer, p.rate, share(p.base + p.vat) - vat, vat, d.column};
       p.base -= due.base;
       p.vat -= due.vat;
       (d.customer ? collection_vat_ : deduction_vat_) -= due.vat;
@@ -535,13 +561,7 @@ void Poster::post_due_vat(int day) {
     const size_t pending = account(d.purchase ? kPendingDeductibleVat : kPendingCollectedVat, "the partner documents");
     const size_t vat = account(d.purchase ? u_.firm.vat_deductible : u_.firm.vat_collected, "unit.ini");
     post(day, d.purchase ? vat : pending, d.purchase ? pending : vat, d.vat, 0);
-    // The rate was one of the document's month; the record has its row.
-    const VatReturnRow* row =
-        d.purchase ? rate_row(return_table(), "22", "25", d.rate) : rate_row(return_table(), "9", "12", d.rate);
-    if (!row)
-      throw InputError("the VAT return of " + period_text(month_, u_.firm.year) + " has no row for " +
-                       (d.purchase ? "a purchase" : "a sale") + " at " + std::to_string(d.rate) + " %");
-    add_vat_row(row->code, d.base, d.vat);
+    add_vat_row(settlement_row(d.purchase, d.rate, "the VAT on collection settled")->code, d.base, d.vat);
     if (d.column != kDeductedOfSystem && !u_.firm.vat_on_collection) continue;
     const size_t at = static_cast<size_t>(std::find(kD394Rates.begin(), kD394Rates.end(), d.rate) - kD394Rates.begin());
     if (at == kD394Rates.size())
@@ -849,26 +869,32 @@ void Poster::finish_vat_rows() {
   rows.insert(rows.end(), mirrored.begin(), mirrored.end());
   // The totals take every row but the parts of another: the collected
   // rows before 17 (the form's 19), the deductible ones from 18 to 26 (the
-  // form's 20 to 28).
-  Money collected = 0, collected_base = 0, deducted = 0, deducted_base = 0;
+  // form's 20 to 28); the total deducted (32) the sub-total (28) and the
+  // adjustments of VAT deducted (an earlier rate's settlement).
+  Money collected = 0, collected_base = 0, deducted = 0, deducted_base = 0, adjusted = 0;
   const int total_collected = row_index(t, "17"), first_deducted = row_index(t, "18"), exempt = row_index(t, "26");
+  const VatReturnRow* adjustments = tva_earlier_rate_row(t, false);
+  const int deducted_adjustments = adjustments ? static_cast<int>(adjustments - t.rows) : -1;
   rounded_rows_ = 0;
   for (const VatRowSums& r : rows) {
     int i = row_index(t, r.code.c_str());
     if (i < 0) throw InputError("the VAT return of " + period_text(month_, u_.firm.year) + " has no row " + r.code);
     if (part_row(t, i)) continue;
-    if (i < total_collected || (i >= first_deducted && i < exempt)) ++rounded_rows_;
+    if (i < total_collected || (i >= first_deducted && i < exempt) || i == deducted_adjustments) ++rounded_rows_;
     if (i < total_collected) {
       collected += r.vat;
       collected_base += r.base;
     } else if (i >= first_deducted && i < exempt) {
       deducted += r.vat;
       deducted_base += r.base;
+    } else if (i == deducted_adjustments) {
+      adjusted += r.vat;
     }
   }
   rows.push_back({"17", collected_base, collected});
   rows.push_back({"27", deducted_base, deducted});
   rows.push_back({"28", 0, deducted});
+  deducted += adjusted;
   rows.push_back({"32", 0, deducted});
   Money payable = std::max<Money>(collected - deducted, 0), negative = std::max<Money>(deducted - collected, 0);
   rows.push_back({"33", 0, negative});
@@ -923,9 +949,7 @@ void Poster::open_item(const OpeningItem& o) {
     b_.earlier_registers[o.date.year * 100 + o.date.month].push_back(e);
   }
   if (!o.on_collection) return;
-  if (!rate_row(return_table(), o.customer_side ? "9" : "22", o.customer_side ? "12" : "25", o.vat_rate))
-    throw InputError(where + ": the VAT return of " + period_text(1, u_.firm.year) + " has no row for " +
-                     (o.customer_side ? "a sale" : "a purchase") + " at " + std::to_string(o.vat_rate) + " %");
+  settlement_row(!o.customer_side, o.vat_rate, where);
   // What is open holds the base and the VAT at the document's rate.
   const Money with_vat = 100 + o.vat_rate, whole = amount < 0 ? -amount : amount;
   const Money base = (whole * 100 + with_vat / 2) / with_vat;
@@ -933,11 +957,12 @@ void Poster::open_item(const OpeningItem& o) {
   if (vat != 0 && ((vat > 0) != (amount > 0) || (vat > 0 ? vat : -vat) > whole))
     throw InputError(where + ": its VAT on collection (" + in_lei(vat) + ") is not a part of what is open (" +
                      in_lei(amount) + ")");
-  // A purchase of a unit that applies VAT on collection is its supplier's
-  // under it when the register has the supplier so on the document's day.
+  // A purchase is its supplier's under VAT on collection when the register
+  // has the supplier so on the document's day, whatever the unit's own
+  // standing (a unit that has left the system pays its earlier documents).
   if (o.customer_side)
     doc.column = kCollected;
-  else if (u_.firm.vat_on_collection)
+  else
     doc.column = supplier_on_collection(u_.suppliers[static_cast<size_t>(at)], o.date) ? kDeductedOfSystem
                                                                                        : kDeductedOfOthers;
   doc.hold(o.vat_rate, amount - vat, vat, where);

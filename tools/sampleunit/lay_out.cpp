@@ -4,11 +4,14 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <numeric>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/cp852.h"
 #include "platform/fileio.h"
@@ -151,8 +154,44 @@ std::vector<builders::Day> days_between(const Date& from, const Date& to) {
   return days;
 }
 
+// Whether two register entries are one: the register, the side, the
+// accounts, the amount, the day, the document and the partners.
+bool same_entry(const cash_bank_entry& a, const cash_bank_entry& b) {
+  return (a.register_kind & 3) == (b.register_kind & 3) && (a.side & 3) == (b.side & 3) &&
+         std::memcmp(&a.debit_account, &b.debit_account, offsetof(cash_bank_entry, unread_27) - 2) == 0;
+}
+
+// A register of an earlier year (of the month an advance open on 1 January
+// was received or paid in) holds that year's entries: the carried entries
+// are added after what it holds, each once (laid again, the unit finds its
+// own there), never laid over it. A register that cannot be read, or is
+// not whole entries, is refused before anything is laid.
+std::vector<cash_bank_entry> with_carried(const Folder& folder, const char* name,
+                                          const std::vector<cash_bank_entry>& carried) {
+  const std::string path = folder.path + name;
+  std::string bytes;
+  errno = 0;
+  if (!try_read_file_whole(path.c_str(), bytes) && errno != ENOENT)
+    throw std::runtime_error(path + ": " + std::strerror(errno) + " (the entries it holds are kept: nothing is laid)");
+  if (bytes.size() % sizeof(cash_bank_entry) != 0)
+    throw std::runtime_error(path + ": its length is not whole register entries (" +
+                             std::to_string(sizeof(cash_bank_entry)) + " bytes each): it is kept, nothing is laid");
+  std::vector<cash_bank_entry> held(bytes.size() / sizeof(cash_bank_entry));
+  std::memcpy(held.data(), bytes.data(), bytes.size());
+  for (const cash_bank_entry& e : carried)
+    if (std::none_of(held.begin(), held.end(), [&](const cash_bank_entry& h) { return same_entry(h, e); }))
+      held.push_back(e);
+  return held;
+}
+
 void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const Names& name) {
   const Firm& f = u.firm;
+  // The earlier years' registers with the carried entries, read first.
+  std::vector<std::pair<FileName, std::vector<cash_bank_entry>>> earlier;
+  for (const auto& [when, entries] : b.earlier_registers) {
+    const FileName register_name = patch_name(nume_CB, {.unit = f.code.c_str(), .year = when / 100, .month = when % 100});
+    earlier.emplace_back(register_name, with_carried(gl, register_name, entries));
+  }
   std::string first = f.manager.substr(0, f.manager.find(' '));
   std::string second = f.manager.find(' ') == std::string::npos ? "" : f.manager.substr(f.manager.find(' ') + 1);
   builders::UnitHeaderValues h;
@@ -255,8 +294,7 @@ void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const N
     write(gl, name(nume_doc, m), b.journal[m - 1]);
     write(gl, name(nume_CB, m), b.cash_bank[m - 1]);
   }
-  for (const auto& [when, entries] : b.earlier_registers)
-    write(gl, patch_name(nume_CB, {.unit = f.code.c_str(), .year = when / 100, .month = when % 100}), entries);
+  for (const auto& [register_name, entries] : earlier) write(gl, register_name, entries);
   clear_months_after(gl, name, f.months, {nume_doc, nume_CB});
 }
 
