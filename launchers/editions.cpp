@@ -213,7 +213,12 @@ void fsrq_choose(Launch& l) {
 
 void fsrh_choose(Launch& l) {
   if (l.period.year >= 2025) {
-    l.program = "FSSH2025";
+    // The small and the micro editions keep their records under one name:
+    // the unit's variant says which edition is its own, and the screen
+    // says which one starts and why.
+    l.program = quarterly_variant_program(l, "FSSH2025", "FSMH2025");
+    cprintf("\nPornesc %s.", l.program.c_str());
+    wait_enter(kPressEnter);
     return;
   }
   quarterly_variant_program(l, "", "");

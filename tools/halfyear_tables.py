@@ -25,6 +25,9 @@ CORRECTIONS below):
   - fsmh2025 F30 row 165 (operating subsidies of the turnover, 7411) does
     not take 711, which rows 166/167 hold: 451 entries, as the edition
     counts them;
+  - fssh2025 F30 row 57 (trade receivables, "ct.4092+411+413+418") does
+    not take the advances for stocks (4091), which its caption leaves out
+    and every other edition's row leaves out;
   - fssh2025 F30 row 141 (other debts to persons, "din ct.462+din ct.472+
     din ct.473") takes 462 too, which the description gives only to row
     139, the sum of rows 140 to 144: so the sundry creditors reach the
@@ -143,6 +146,7 @@ CORRECTIONS = {
     ('small', 10, 28): ({'478'}, [(-3, '478')]),
     ('small', 20, 78): (set(), [(1, '692')]),
     ('small', 20, 82): (set(), [(1, '695')]),
+    ('small', 30, 68): ({'4091'}, []),
     ('small', 30, 85): (set(), [(1, '461 471 473')]),
     ('small', 30, 106): ({'5411', '5414'}, [(1, '5411 5414')]),
     ('small', 30, 107): ({'5411'}, [(1, '5411')]),

@@ -3,13 +3,13 @@
 // whole lei, and the equalities checked before a declaration is written.
 #include "statements/annual/books.h"
 
-#include <strings.h>
-
 #include <algorithm>
-#include <cctype>
+#include <bitset>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -264,34 +264,119 @@ namespace annual {
 
 namespace {
 
-// Whether a chart account's name marks it as the one for the others of its
-// synthetic account ("Alte rezerve", "Amortizarea altor imobilizari ...").
-bool names_the_others(const char* description) {
-  for (const char* p = description; *p; ++p) {
-    if (p != description && std::isalpha(static_cast<unsigned char>(p[-1]))) continue;
-    for (const char* w : {"alte", "altor", "alti"}) {
-      const size_t n = std::strlen(w);
-      if (strncasecmp(p, w, n) == 0 && !std::isalpha(static_cast<unsigned char>(p[n]))) return true;
+// The accounts of the chart by their digits: which exist, and the
+// sub-accounts of each synthetic account, in the chart's order.
+struct ChartIndex {
+  std::bitset<10000> four;  // the four-digit accounts
+  std::bitset<1000> three;  // the three-digit ones
+  std::vector<uint16_t> subs[1000];
+  // The sides the chart's type lets each sub-account hold: Activ a debit,
+  // Pasiv a credit, the others either.
+  std::bitset<10000> debit, credit;
+};
+
+const ChartIndex& chart_index() {
+  static const ChartIndex index = [] {
+    ChartIndex c;
+    for (const reference::ChartRow& row : reference::conturi1) {
+      char digits[5];
+      const int n = reference::chart_digits(row, digits);
+      if (n < 3 || n > 4) continue;  // the classes and groups are no accounts
+      const unsigned v = static_cast<unsigned>(std::atoi(digits));
+      if (n == 3) {
+        c.three[v] = true;
+      } else {
+        c.four[v] = true;
+        c.subs[v / 10].push_back(static_cast<uint16_t>(v));
+        c.debit[v] = row.type != reference::ChartRowType::Pasiv;
+        c.credit[v] = row.type != reference::ChartRowType::Activ;
+      }
     }
-  }
-  return false;
+    return c;
+  }();
+  return index;
 }
 
-// The symbol of a chart account's digits, blank-padded.
-Symbol symbol_of_digits(const char* digits) {
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+size_t leading_digits(const Symbol& s) {
+  size_t n = 0;
+  while (n < 9 && is_digit(s.text[n])) ++n;
+  return n;
+}
+
+// The symbol of some digits, blank-padded.
+Symbol symbol_of_digits(const char* digits, size_t n) {
   Symbol s;
   std::memset(s.text, ' ', 9);
   s.text[9] = '\0';
-  std::memcpy(s.text, digits, std::min<size_t>(std::strlen(digits), 9));
+  std::memcpy(s.text, digits, std::min<size_t>(n, 9));
   return s;
+}
+
+// The symbol the entries are matched against: an account written with a
+// separator by the digits before it (401.01 as 401), the chart's dotted
+// spelling of a sub-account (512.4) as the sub-account; any other as it is.
+Symbol spelt(const Symbol& account) {
+  const size_t n = leading_digits(account);
+  bool more = false;
+  for (size_t i = n; i < 9; ++i) more = more || (account.text[i] != ' ' && account.text[i] != '\0');
+  if (n < 3 || !more) return account;
+  char digits[5];
+  if (chart_account(account, digits) == 4 && n == 3) return symbol_of_digits(digits, 4);
+  return symbol_of_digits(account.text, n);
+}
+
+// The chart's sub-accounts of a synthetic account the symbol is posted on
+// directly or through an analytic of its own (512, 51201, 512.01); empty
+// for any other.
+const std::vector<uint16_t>& synthetic_subs(const Symbol& read) {
+  static const std::vector<uint16_t> none;
+  char digits[5];
+  if (chart_account(read, digits) != 3) return none;
+  return chart_index().subs[std::atoi(digits)];
 }
 
 }  // namespace
 
+void name_unplaced(std::vector<UnplacedBalance>& unplaced, const UnplacedBalance& u) {
+  for (UnplacedBalance& n : unplaced)
+    if (std::memcmp(n.account.text, u.account.text, 9) == 0 && n.column == u.column && n.turnover == u.turnover) {
+      n.ambiguous = n.ambiguous || u.ambiguous;
+      return;
+    }
+  unplaced.push_back(u);
+}
+
+void BookAccounts::add(const Symbol& account) {
+  char digits[5];
+  if (chart_account(account, digits) == 4) held_[static_cast<unsigned>(std::atoi(digits))] = true;
+}
+
+int chart_account(const Symbol& account, char out[5]) {
+  const ChartIndex& chart = chart_index();
+  const size_t n = leading_digits(account);
+  out[0] = '\0';
+  if (n < 3) return 0;
+  const char* t = account.text;
+  const unsigned three = static_cast<unsigned>((t[0] - '0') * 100 + (t[1] - '0') * 10 + (t[2] - '0'));
+  unsigned four = 10000;
+  if (n >= 4)
+    four = three * 10 + static_cast<unsigned>(t[3] - '0');
+  else if (n == 3 && is_digit(t[4]) && (t[5] == ' ' || t[5] == '\0'))
+    four = three * 10 + static_cast<unsigned>(t[4] - '0');  // 512.4, the chart's own spelling
+  const bool sub_account = four < 10000 && chart.four[four];
+  const int n_out = sub_account ? 4 : 3;
+  for (unsigned i = 0, v = sub_account ? four : three; i < static_cast<unsigned>(n_out); ++i, v /= 10)
+    out[n_out - 1 - static_cast<int>(i)] = static_cast<char>('0' + v % 10);
+  out[n_out] = '\0';
+  return n_out;
+}
+
 int AccountPlaces::first_three(const char* t) {
   int k = 0;
   for (int i = 0; i < 3; ++i) {
-    if (t[i] < '0' || t[i] > '9') return -1;
+    if (!is_digit(t[i])) return -1;
     k = k * 10 + (t[i] - '0');
   }
   return k;
@@ -327,59 +412,78 @@ void AccountPlaces::index() {
   for (uint32_t i = 0; i < entries_.size(); ++i) keys(entries_[i], [&](int k) { order_[at[k]++] = i; });
 }
 
-bool AccountPlaces::takes(const Symbol& s, bool debit) const {
-  bool taken = false;
-  each(s, [&](unsigned, int kind) {
-    const int k = std::abs(kind);
-    taken = taken || k == 3 || k == (debit ? 1 : 2);
+AccountPlaces::Signature AccountPlaces::signature(const Symbol& s, Side side) const {
+  Signature out;
+  each(s, [&](unsigned slot, int kind) {
+    int sign = 0;
+    switch (side) {
+      case Side::any: sign = kind; break;
+      // A debit balance: what the debit and the signed entries add.
+      case Side::debit: sign = std::abs(kind) == 1 || std::abs(kind) == 3 ? (kind < 0 ? -1 : 1) : 0; break;
+      // A credit balance: the credit entries add it (the debit balance
+      // taken the other way), the signed ones as they are.
+      case Side::credit: sign = std::abs(kind) == 2 ? (kind < 0 ? 1 : -1) : std::abs(kind) == 3 ? (kind < 0 ? -1 : 1) : 0; break;
+    }
+    if (sign != 0) out.push_back({static_cast<uint16_t>(slot), static_cast<int8_t>(sign)});
   });
-  return taken;
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
-bool AccountPlaces::read_as(const Symbol& account, bool debit, Symbol& as) const {
-  return stand_in(account, as, [&](const Symbol& s) { return takes(s, debit); });
-}
-
-bool AccountPlaces::read_as_any(const Symbol& account, Symbol& as) const {
-  return stand_in(account, as, [&](const Symbol& s) {
-    bool any = false;
-    each(s, [&](unsigned, int) { any = true; });
-    return any;
-  });
-}
-
-bool AccountPlaces::stand_in(const Symbol& account, Symbol& as,
-                             const std::function<bool(const Symbol&)>& taken) const {
-  as = account;
-  if (taken(account)) return true;
-  // A synthetic account posted directly: its digits alone, which begin
-  // longer accounts of the chart.
-  size_t n = 0;
-  while (n < 9 && account.text[n] >= '0' && account.text[n] <= '9') ++n;
-  for (size_t i = n; i < 9; ++i)
-    if (account.text[i] != ' ' && account.text[i] != '\0') return false;
-  if (n < 3) return false;  // a group or a class of the chart is no account
-  bool found = false;
-  for (const reference::ChartRow& row : reference::conturi1) {
-    char digits[5];
-    const int length = reference::chart_digits(row, digits);
-    if (static_cast<size_t>(length) <= n || std::memcmp(digits, account.text, n) != 0) continue;
-    const Symbol sub = symbol_of_digits(digits);
-    if (!taken(sub)) continue;
-    // The chart lists the sub-account for the others last among those
-    // that name others ("... si alte evenimente similare", then "Alte
-    // cheltuieli de exploatare").
-    if (!found || names_the_others(row.description)) as = sub;
-    found = true;
+Placement AccountPlaces::place(const Symbol& account, Side side) const {
+  const Symbol read = spelt(account);
+  if (!signature(read, side).empty()) return {Placement::placed, read};
+  const std::vector<uint16_t>& subs = synthetic_subs(read);
+  if (subs.empty()) return {Placement::none, read};
+  // A synthetic account posted directly: where its sub-accounts that may
+  // hold the side stand, when they stand alike (one with no row counts as
+  // a place of its own); else where those the books hold stand, when they
+  // do.
+  const ChartIndex& chart = chart_index();
+  auto alike = [&](bool held_only, Symbol& first) {
+    std::optional<Signature> common;
+    for (const uint16_t sub : subs) {
+      if ((side == Side::debit && !chart.debit[sub]) || (side == Side::credit && !chart.credit[sub])) continue;
+      if (held_only && !book_->holds(sub)) continue;
+      const char digits[4] = {static_cast<char>('0' + sub / 1000), static_cast<char>('0' + sub / 100 % 10),
+                              static_cast<char>('0' + sub / 10 % 10), static_cast<char>('0' + sub % 10)};
+      const Symbol s = symbol_of_digits(digits, 4);
+      Signature g = signature(s, side);
+      if (!common) {
+        common = std::move(g);
+        first = s;
+      } else if (g != *common) {
+        return false;
+      }
+    }
+    return common.has_value();
+  };
+  Symbol first;
+  if (alike(false, first) || alike(true, first)) {
+    if (signature(first, side).empty()) return {Placement::none, read};
+    return {Placement::placed, first};
   }
-  return found;
+  return {Placement::ambiguous, read};
 }
 
-Symbol AccountPlaces::closing_read_as(const Symbol& account, const AccountAmounts& m, unsigned months) const {
-  Symbol as = account;
-  const double closing = sum_months(m.debit, 0, months) - sum_months(m.credit, 0, months);
-  if (round_to_lei(closing) == 0 || !read_as(account, closing > 0, as)) return account;
-  return as;
+Symbol AccountPlaces::closing_read_as(const Symbol& account, const AccountAmounts& m, unsigned months,
+                                      std::vector<UnplacedBalance>& unplaced) const {
+  const double closing = round_to_lei(sum_months(m.debit, 0, months) - sum_months(m.credit, 0, months));
+  if (closing == 0) return account;
+  const Placement p = place(account, closing > 0 ? Side::debit : Side::credit);
+  if (p.status == Placement::placed) return p.as;
+  if (p.status == Placement::none) return account;
+  name_unplaced(unplaced, {account, 2, closing, false, true});
+  return Symbol{};  // matches no entry
+}
+
+Symbol AccountPlaces::turnover_read_as(const Symbol& account, double net, unsigned column,
+                                       std::vector<UnplacedBalance>& unplaced) const {
+  const Placement p = place(account, Side::any);
+  if (p.status == Placement::placed) return p.as;
+  if (p.status == Placement::none) return account;
+  if (net != 0) name_unplaced(unplaced, {account, column, net, true, true});
+  return Symbol{};
 }
 
 std::vector<UnplacedBalance> place_balances(const AccountPlaces& places, std::span<const BalanceEntry> balances,
@@ -389,12 +493,12 @@ std::vector<UnplacedBalance> place_balances(const AccountPlaces& places, std::sp
     const double v[2] = {b.opening_debit - b.opening_credit, b.total_debit - b.total_credit};
     for (unsigned col = 1; col <= 2; ++col) {
       if (v[col - 1] == 0) continue;
-      Symbol as;
-      if (!places.read_as(b.account, v[col - 1] > 0, as)) {
-        unplaced.push_back({b.account, col, v[col - 1]});
+      const Placement p = places.place(b.account, v[col - 1] > 0 ? Side::debit : Side::credit);
+      if (p.status != Placement::placed) {
+        name_unplaced(unplaced, {b.account, col, v[col - 1], false, p.status == Placement::ambiguous});
         continue;
       }
-      places.each(as, [&](unsigned slot, int kind) {
+      places.each(p.as, [&](unsigned slot, int kind) {
         if (const double a = balance_by_kind(kind, v[col - 1]); a != 0) add(slot, col, a);
       });
     }
@@ -402,28 +506,40 @@ std::vector<UnplacedBalance> place_balances(const AccountPlaces& places, std::sp
   return unplaced;
 }
 
-Symbol AccountPlaces::turnover_read_as(const Symbol& account) const {
-  Symbol as;
-  return read_as_any(account, as) ? as : account;
-}
-
-void place_turnovers(const AccountPlaces& places, std::vector<TurnoverEntry>& turnovers) {
-  for (TurnoverEntry& t : turnovers) t.account = places.turnover_read_as(t.account);
+void place_turnovers(const AccountPlaces& places, std::vector<TurnoverEntry>& turnovers, unsigned column,
+                     std::vector<UnplacedBalance>& unplaced) {
+  for (TurnoverEntry& t : turnovers) t.account = places.turnover_read_as(t.account, t.net, column, unplaced);
 }
 
 void refuse_unplaced(const std::vector<UnplacedBalance>& unplaced) {
   if (unplaced.empty()) return;
+  const bool sheet_only = std::none_of(unplaced.begin(), unplaced.end(),
+                                       [](const UnplacedBalance& u) { return u.turnover || u.ambiguous; });
   // The screen holds 25 lines: the first balances, then how many more.
-  constexpr size_t kShown = 14;
-  std::string text = "\nBilantul nu are rand pentru aceste solduri (corectati contabilitatea):";
+  constexpr size_t kShown = 12;
+  std::string text = sheet_only ? "\nBilantul nu are rand pentru aceste solduri (corectati contabilitatea):"
+                                : "\nFormularele nu au rand pentru aceste conturi (corectati contabilitatea):";
   for (size_t i = 0; i < unplaced.size() && i < kShown; ++i) {
     const UnplacedBalance& u = unplaced[i];
-    char line[120];
-    std::snprintf(line, sizeof line, "\n  contul %.*s: sold %s %.0f lei %s",
-                  static_cast<int>(field_length(u.account.text, 9)), u.account.text,
-                  u.balance > 0 ? "debitor" : "creditor", std::fabs(u.balance),
-                  u.column == 1 ? "la inceputul anului" : "la sfarsitul perioadei");
+    char line[160];
+    const int n = static_cast<int>(field_length(u.account.text, 9));
+    if (u.turnover)
+      std::snprintf(line, sizeof line, "\n  contul %.*s: rulaj %.0f lei %s", n, u.account.text, std::fabs(u.balance),
+                    u.column == 1 ? "in anul precedent" : "in perioada");
+    else
+      std::snprintf(line, sizeof line, "\n  contul %.*s: sold %s %.0f lei %s", n, u.account.text,
+                    u.balance > 0 ? "debitor" : "creditor", std::fabs(u.balance),
+                    u.column == 1 ? "la inceputul anului" : "la sfarsitul perioadei");
     text += line;
+    if (u.ambiguous) {
+      // Its sub-accounts stand in different rows: the books say which.
+      const std::vector<uint16_t>& subs = synthetic_subs(spelt(u.account));
+      if (!subs.empty()) {
+        std::snprintf(line, sizeof line, "\n    conturile %u-%u au randuri diferite: inregistrati pe unul dintre ele",
+                      static_cast<unsigned>(subs.front()), static_cast<unsigned>(subs.back()));
+        text += line;
+      }
+    }
   }
   if (unplaced.size() > kShown) {
     char line[80];

@@ -15,11 +15,13 @@
 // sheet still balances.
 #pragma once
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "records/account_archive.h"
@@ -129,43 +131,101 @@ void place_result_rounding(std::vector<BalanceEntry>& balances, RoundingDifferen
 
 // ---- where each balance stands ----
 
-// The entries of one form of a formula table (the balance sheet F10, or the
-// informative data F30), as the placement reads them: the digits an entry
-// matches, its kind (1 a debit balance, 2 a credit balance, 3 the signed
-// balance, negative subtracting; 4 and 5 turnovers) and its slot, grouped by
-// the first three digits they concern.
+// The chart accounts a firm's books hold, each account of its archive read
+// as the chart's sub-account it is posted on (2813 for 2813, 28131,
+// 2813.01 and 281.3), so that a synthetic account posted directly can
+// stand where the one sub-account the books keep beside it stands.
+class BookAccounts {
+ public:
+  void add(const Symbol& account);
+  bool holds(unsigned sub_account) const { return held_[sub_account]; }  // four digits
+
+ private:
+  std::bitset<10000> held_;
+};
+
+// The account of the chart a symbol is posted on, its digits written into
+// `out` (NUL-terminated), their count returned: its leading digits up to
+// the chart's own account (2813 for 28131 and 2813.01, 401 for 4011 and
+// 401.01), the chart's dotted spelling of a sub-account (512.4) as that
+// sub-account. 0 when the symbol begins with fewer than three digits.
+int chart_account(const Symbol& account, char out[5]);
+
+// The side a balance is looked up by: a debit or a credit balance, or any
+// (a turnover, a fixed asset's row).
+enum class Side : uint8_t { debit, credit, any };
+
+// Where a form puts an account: `as`, the symbol whose entries take it
+// (the account itself, what it is spelt for, or the sub-account it stands
+// for); none when no entry takes it; ambiguous when it is a synthetic
+// account posted directly whose sub-accounts stand in different rows and
+// the books do not say which of them it is.
+struct Placement {
+  enum Status : uint8_t { placed, none, ambiguous } status;
+  Symbol as;
+};
+
+// A balance or a turnover no row takes, or that a form cannot place: the
+// account, the column (a balance: 1 the start of the year, 2 the end of
+// the period; a turnover: 1 the previous year, 2 the current one), the
+// signed debit balance (a turnover: the amount) in lei, and why.
+struct UnplacedBalance {
+  Symbol account;
+  unsigned column;
+  double balance;
+  bool turnover = false;
+  bool ambiguous = false;  // its sub-accounts stand in different rows
+};
+
+// Adds `u` to the accounts named, unless its account is named for that
+// column already (two forms that cannot place it name it once).
+void name_unplaced(std::vector<UnplacedBalance>& unplaced, const UnplacedBalance& u);
+
+// The entries of one form of a formula table (the balance sheet F10, the
+// profit and loss account F20, the informative data F30, the fixed assets
+// F40), as the placement reads them: the digits an entry matches, its kind
+// (1 a debit balance, 2 a credit balance, 3 the signed balance, negative
+// subtracting; 4 and 5 turnovers) and its slot, grouped by the first three
+// digits they concern.
 //
-// An account stands where the chart's hierarchy puts it: by the entries
-// that match it (its own digits, or a synthetic or analytic account above
-// it: 4011 and 401.01 as 401) on the side its balance has; an account no
-// entry takes on that side that is a synthetic account of the chart posted
-// directly (281, 269, 519) stands where its sub-account for the others
-// stands (the chart's "Alte ...", "... altor ...", the last such), or its
-// first, among those the form takes on that side. Anything else has no
-// place: the import names it and writes nothing.
+// An account stands where the chart's hierarchy puts it, through one
+// lookup for every form, on the side its balance has:
+// - by the entries its own digits match (4011 and 40101 by 401's);
+// - an analytic account written with a separator by the account before it
+//   (401.01 as 401, 2813.01 as 2813, the chart's own 512.4 as 5124);
+// - a synthetic account posted directly (281, 101, 519) where its
+//   sub-accounts stand when they all stand alike in the form; where they
+//   do not, where the sub-accounts the books hold beside it stand, when
+//   those stand alike; else nowhere: the import names it and writes
+//   nothing, as it does an account no entry takes in the balance sheet.
 class AccountPlaces {
  public:
   template <class Cnt>
-  AccountPlaces(const std::vector<Cnt>& cnt, int form) {
+  AccountPlaces(const std::vector<Cnt>& cnt, int form, const BookAccounts& book) : book_(&book) {
     for (const Cnt& c : cnt)
       if (c.form == form) add(c.digits, c.digits_length, c.kind, c.slot);
     index();
   }
 
-  // The symbol whose entries take a balance of `account` (`debit`: the
-  // side), written into `as`: the account itself, or the sub-account it
-  // stands for. False when no entry takes it on that side.
-  bool read_as(const Symbol& account, bool debit, Symbol& as) const;
-  // The same whatever the side (a revenue's or an expense's turnover).
-  bool read_as_any(const Symbol& account, Symbol& as) const;
-  // The symbol a revenue's or an expense's turnover is read as (itself
-  // when nothing else takes it).
-  Symbol turnover_read_as(const Symbol& account) const;
+  Placement place(const Symbol& account, Side side) const;
 
-  // The symbol an archive account of the balance sheet is read as by its
-  // balance at the end of month `months` (itself when nothing else takes
-  // it, as a form that does not list every account).
-  Symbol closing_read_as(const Symbol& account, const AccountAmounts& m, unsigned months) const;
+  // What the entries matching a symbol add for a balance on `side` (any: a
+  // turnover, each entry by its kind): each slot with the sign it takes
+  // the debit balance by, in slot order. Two accounts of one signature
+  // stand alike in the form.
+  using Signature = std::vector<std::pair<uint16_t, int8_t>>;
+  Signature signature(const Symbol& s, Side side) const;
+
+  // The symbol an archive account is read as by its balance at the end of
+  // month `months` (itself when no entry takes it, as a form that does not
+  // list every account); one the form cannot place is named in `unplaced`
+  // (column 2, its closing balance) and read as nothing.
+  Symbol closing_read_as(const Symbol& account, const AccountAmounts& m, unsigned months,
+                         std::vector<UnplacedBalance>& unplaced) const;
+  // The symbol a revenue's or an expense's turnover `net` (lei) of the
+  // year of column `column` is read as, in the same way.
+  Symbol turnover_read_as(const Symbol& account, double net, unsigned column,
+                          std::vector<UnplacedBalance>& unplaced) const;
 
   // Calls f(slot, kind) for each entry that matches the symbol.
   template <class F>
@@ -187,22 +247,12 @@ class AccountPlaces {
   };
   void add(const char* digits, uint8_t length, int8_t kind, uint16_t slot);
   void index();
-  bool takes(const Symbol& s, bool debit) const;
-  bool stand_in(const Symbol& account, Symbol& as, const std::function<bool(const Symbol&)>& taken) const;
   static int first_three(const char* t);
 
+  const BookAccounts* book_;
   std::vector<Entry> entries_;
   std::vector<uint32_t> start_;  // by three-digit key, where its entries begin in order_
   std::vector<uint32_t> order_;
-};
-
-// A balance no row of the balance sheet takes: the account, the column (1
-// the start of the year, 2 the end of the period) and the signed debit
-// balance in lei.
-struct UnplacedBalance {
-  Symbol account;
-  unsigned column;
-  double balance;
 };
 
 // Adds each entry's opening (column 1) and closing (column 2) balance to
@@ -211,14 +261,15 @@ struct UnplacedBalance {
 std::vector<UnplacedBalance> place_balances(const AccountPlaces& places, std::span<const BalanceEntry> balances,
                                             const std::function<void(unsigned slot, unsigned column, double)>& add);
 
-// Each turnover's account as the profit and loss account `places` reads
-// it: a synthetic account posted directly whose sub-accounts the form
-// names as the sub-account it stands for (741 as 7419, 658 as 6588).
-void place_turnovers(const AccountPlaces& places, std::vector<TurnoverEntry>& turnovers);
+// Each turnover's account of the year of `column` as the profit and loss
+// account `places` reads it; those it cannot place are added to
+// `unplaced` and read as nothing.
+void place_turnovers(const AccountPlaces& places, std::vector<TurnoverEntry>& turnovers, unsigned column,
+                     std::vector<UnplacedBalance>& unplaced);
 
 // The balances no row takes, named with their side and amount, and the
-// program ends (exit 1) before anything is written. Returns when there
-// are none.
+// program ends (exit 1) before anything is written. Returns when there are
+// none.
 void refuse_unplaced(const std::vector<UnplacedBalance>& unplaced);
 inline constexpr char kFormsNotWritten[] = "\nFormularele nu s-au scris.";
 

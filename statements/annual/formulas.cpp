@@ -328,7 +328,7 @@ const SlotFormula kMicroF30[] = {
     { 52, "+D 4094"},
     { 53, "+D 4093"},
     { 63, "+C 267"},
-    { 64, "+D 4091, 4092, 411, 413, 418"},
+    { 64, "+D 4092, 411, 413, 418"},  // the advances for stocks (4091) not: the caption leaves them out
     { 67, "+D 425, 4282"},
     { 69, "+D 431, 437, 4382"},
     { 70, "+D 436, 441, 4424, 4428, 444, 446"},
@@ -429,6 +429,31 @@ const SlotFormula kMicroF30[] = {
     {264, "+D 695, 698"},
 };
 
+// The fixed-asset table (F40): the row of each fixed-asset account, of its
+// depreciation and of its adjustments, as the sheet's fixed assets hold
+// them (the advances 4093 and 4094 and their allowances included), so that
+// the table's totals are the sheet's. A gross value is read by its debit
+// (+D), the others by their credit (+C). The intangible rows follow the
+// large sheet's (201, 203, 205 and 208, 2071, 206, the advances 4094 last,
+// in row 6), their depreciation the same rows but the advances (21 to 25),
+// their adjustments the rows that have one (2903, 2905 and 2908, 2906,
+// 4904: 36 to 39).
+const SlotFormula kFixedAssets[] = {
+    // Gross values: intangible (rows 1-6), tangible (8-17), financial (19).
+    {1, "+D 201"}, {2, "+D 203"}, {3, "+D 205, 208"}, {4, "+D 2071"}, {5, "+D 206"}, {6, "+D 4094"},
+    {8, "+D 211"}, {9, "+D 212"}, {10, "+D 213, 223"}, {11, "+D 214, 224"}, {12, "+D 215"}, {13, "+D 216"},
+    {14, "+D 217, 227"}, {15, "+D 231"}, {16, "+D 235"}, {17, "+D 4093"},
+    {19, "+D 261, 262, 263, 265, 266, 267"},
+    // Depreciation: intangible (21-25), tangible (27-33).
+    {21, "+C 2801"}, {22, "+C 2803"}, {23, "+C 2805, 2808"}, {24, "+C 2807"}, {25, "+C 2806"},
+    {27, "+C 2811"}, {28, "+C 2812"}, {29, "+C 2813"}, {30, "+C 2814"}, {31, "+C 2815"}, {32, "+C 2816"},
+    {33, "+C 2817"},
+    // Adjustments: intangible (36-39), tangible (41-50), financial (52).
+    {36, "+C 2903"}, {37, "+C 2905, 2908"}, {38, "+C 2906"}, {39, "+C 4904"},
+    {41, "+C 2911"}, {42, "+C 2912"}, {43, "+C 2913"}, {44, "+C 2914"}, {45, "+C 2915"}, {46, "+C 2916"},
+    {47, "+C 2917"}, {48, "+C 2931"}, {49, "+C 2935"}, {50, "+C 4903"}, {52, "+C 296"},
+};
+
 // Parses "+D 201, 203; -C 2801" into entries of one form and slot.
 void parse(std::vector<CntEntry>& out, uint8_t form_number, const SlotFormula& f) {
   const char* p = f.entries;
@@ -512,6 +537,15 @@ std::vector<CntEntry> build(EntityClass entity, int year) {
 }  // namespace
 
 bool CntEntry::matches(const char* symbol) const { return std::memcmp(symbol, digits, digits_length) == 0; }
+
+const std::vector<CntEntry>& fixed_asset_table() {
+  static const std::vector<CntEntry> table = [] {
+    std::vector<CntEntry> t;
+    add(t, 40, kFixedAssets, 0);
+    return t;
+  }();
+  return table;
+}
 
 const std::vector<CntEntry>& formula_table(EntityClass entity, int year) {
   static const std::vector<CntEntry> tables[3][2] = {

@@ -120,9 +120,7 @@ void open_record(AnnualState& s) {
     // done what it says.
     const std::string copy = editor::keep_record_copy(s.folder, s.record_name, bytes);
     create_record(s);
-    cprintf("\nFisier %s de alta lungime. L-am pastrat ca %s.", s.record_name.c_str(), copy.c_str());
-    cprintf("\nAm recreat fisierul.");
-    MYgetch();
+    report_recreated(s.record_name, copy);
   }
 }
 

@@ -67,45 +67,13 @@ constexpr unsigned kBalanceEntrySize = 36;  // bytes of a balance entry in the s
 constexpr unsigned kMicroWipCredit = 186, kMicroWipDebit = 187;
 
 
-// The fixed-asset table (F40): the row of each fixed-asset account, of its
-// depreciation and of its adjustments, as the sheet's fixed assets hold
-// them (the advances 4093 and 4094 and their allowances included), so that
-// the table's totals are the sheet's. A gross value is read by its debit,
-// the others by their credit. The intangible rows follow the large sheet's
-// (201, 203, 205 and 208, 2071, 206, the advances 4094 last, in row 6),
-// their depreciation the same rows but the advances (21 to 25), their
-// adjustments the rows that have one (2903, 2905 and 2908, 2906, 4904: 36
-// to 39).
-struct AssetPlace {
-  const char* prefix;
-  uint16_t slot;
-  bool gross;
-};
-constexpr AssetPlace kAssetPlaces[] = {
-    // Gross values: intangible (rows 1-6), tangible (8-17), financial (19).
-    {"201", 1, true},   {"203", 2, true},   {"205", 3, true},   {"208", 3, true},   {"2071", 4, true},
-    {"206", 5, true},   {"4094", 6, true},  {"211", 8, true},   {"212", 9, true},   {"213", 10, true},
-    {"223", 10, true},  {"214", 11, true},  {"224", 11, true},  {"215", 12, true},  {"216", 13, true},
-    {"217", 14, true},  {"227", 14, true},  {"231", 15, true},  {"235", 16, true},  {"4093", 17, true},
-    {"261", 19, true},  {"262", 19, true},  {"263", 19, true},  {"265", 19, true},  {"266", 19, true},
-    {"267", 19, true},
-    // Depreciation: intangible (21-25), tangible (27-33).
-    {"2801", 21, false}, {"2803", 22, false}, {"2805", 23, false}, {"2808", 23, false}, {"2807", 24, false},
-    {"2806", 25, false}, {"2811", 27, false}, {"2812", 28, false}, {"2813", 29, false}, {"2814", 30, false},
-    {"2815", 31, false}, {"2816", 32, false}, {"2817", 33, false},
-    // Adjustments: intangible (36-39), tangible (41-50), financial (52).
-    {"2903", 36, false}, {"2905", 37, false}, {"2908", 37, false}, {"2906", 38, false}, {"4904", 39, false},
-    {"2911", 41, false}, {"2912", 42, false}, {"2913", 43, false}, {"2914", 44, false}, {"2915", 45, false},
-    {"2916", 46, false}, {"2917", 47, false}, {"2931", 48, false}, {"2935", 49, false}, {"4903", 50, false},
-    {"296", 52, false},
-};
-constexpr unsigned kAssetSlots = 53;
+constexpr unsigned kAssetSlots = 53;  // F40's rows
 
-const AssetPlace* asset_place(const char* symbol) {
-  for (const AssetPlace& p : kAssetPlaces)
-    if (std::strncmp(symbol, p.prefix, std::strlen(p.prefix)) == 0) return &p;
-  return nullptr;
-}
+// An account the fixed-asset table may take, with its amounts.
+struct AssetAccount {
+  Symbol account;
+  AccountAmounts amounts;
+};
 
 // A row's amounts in lei: each account's opening and closing balances
 // rounded once, as the sheet rounds them, and its increases; the
@@ -181,47 +149,31 @@ std::vector<UnplacedBalance> import_forms(AnnualState& s) {
 
   // 2. Every cell of the four forms from zero.
   art.clear_forms();
-  AssetRow assets[kAssetSlots + 1];
 
   // The closing notes into 121 of the previous and the current year.
   const StockClosing closings[2] = {stock_closing_of_year(s.folder, IANUL - 1, ILUNA),
                                     stock_closing_of_year(s.folder, IANUL, ILUNA)};
 
-  // Where each balance of the sheet stands.
-  const AccountPlaces sheet(cnt, 10);
-
   // 3. Balance list of classes 1 to 5 of the current year's archive; the
-  // rounding the profit and loss leaves on the result, from the rest.
+  // rounding the profit and loss leaves on the result, from the rest; the
+  // chart accounts the books hold; the accounts the fixed-asset table may
+  // take (class 2, the advances 409 and their allowances 490).
   std::vector<BalanceEntry> balances;
   RoundingDifference rounding;
   ResultRounding result;
   result.add_variation(closings[1]);
+  BookAccounts book;
+  std::vector<AssetAccount> asset_accounts;
   RecordVector<account_balance_record> block;
   {
     auto reserve = [&](uint32_t records) { balances.reserve(records); };
     const uint32_t records = scan_archive(s, IANUL, block, reserve, [&](uint32_t account, const AccountAmounts& m) {
       if (result_account(account)) result.add_turnover(account, net_turnover(account, m, ILUNA, closings[1]));
       const Symbol sym = symbol_of(account);
+      book.add(sym);
       if (sym.text[0] > '5') return;
-      const AssetPlace* place = asset_place(sym.text);
-      if (!place) {
-        // A synthetic account posted directly (281) in the row of the
-        // sub-account it stands for in the sheet.
-        Symbol as;
-        const double closing = sum_months(m.debit, 0, ILUNA) - sum_months(m.credit, 0, ILUNA);
-        const double side = round_to_lei(closing) != 0 ? closing : m.debit[0] - m.credit[0];
-        if (side != 0 && sheet.read_as(sym, side > 0, as)) place = asset_place(as.text);
-      }
-      if (place) {
-        const double sign = place->gross ? 1 : -1;
-        const double opening = round_to_lei(sign * (m.debit[0] - m.credit[0]));
-        const double closing = round_to_lei(sign * (sum_months(m.debit, 0, ILUNA) - sum_months(m.credit, 0, ILUNA)));
-        const double increases = round_to_lei(sum_months(place->gross ? m.debit : m.credit, 1, ILUNA));
-        AssetRow& r = assets[place->slot];
-        r.opening += opening;
-        r.increases += increases;
-        r.decreases += opening + increases - closing;
-      }
+      if (sym.text[0] == '2' || std::strncmp(sym.text, "409", 3) == 0 || std::strncmp(sym.text, "490", 3) == 0)
+        asset_accounts.push_back({sym, m});
       balances.push_back(balance_entry(sym, m, ILUNA));
       rounding.add(m, balances.back(), ILUNA);
     });
@@ -233,6 +185,7 @@ std::vector<UnplacedBalance> import_forms(AnnualState& s) {
   // 4. F10 from the balance list: column 1 the opening balance, column 2
   // the balance at the end of the period, each where the chart's
   // hierarchy puts it.
+  const AccountPlaces sheet(cnt, 10, book);
   std::vector<UnplacedBalance> unplaced = place_balances(
       sheet, balances, [&](unsigned slot, unsigned col, double a) { f.record().add(F10, slot, col, a); });
   // What rounding each account leaves goes to other equity items.
@@ -244,7 +197,7 @@ std::vector<UnplacedBalance> import_forms(AnnualState& s) {
   // 6. The previous year into column 1, the current year into column 2.
   // An account of the balance sheet stands in F30 where the chart's
   // hierarchy puts it, as in F10.
-  const AccountPlaces informative(cnt, 30), profit_and_loss(cnt, 20);
+  const AccountPlaces informative(cnt, 30, book), profit_and_loss(cnt, 20, book);
   for (unsigned p = 0; p < 2; ++p) {
     const int year = IANUL - 1 + static_cast<int>(p);
     const unsigned col = p + 1;
@@ -266,7 +219,8 @@ std::vector<UnplacedBalance> import_forms(AnnualState& s) {
           // below; their balance is what the books left unclosed.
           if (micro) return;
         }
-        const Symbol as = of_result ? informative.turnover_read_as(sym) : informative.closing_read_as(sym, m, ILUNA);
+        const Symbol as = of_result ? informative.turnover_read_as(sym, round_to_lei(net), col, unplaced)
+                                    : informative.closing_read_as(sym, m, ILUNA, unplaced);
         informative.each(as, [&](unsigned slot, int kind) {
           const int k = std::abs(kind);
           double measure;
@@ -306,8 +260,8 @@ std::vector<UnplacedBalance> import_forms(AnnualState& s) {
       auto add_to = [&](int form) {
         return [&, form](unsigned slot, int kind) { art.add(form, slot, col, kind < 0 ? -t.net : t.net); };
       };
-      profit_and_loss.each(profit_and_loss.turnover_read_as(t.account), add_to(F20));
-      if (micro) informative.each(informative.turnover_read_as(t.account), add_to(F30));
+      profit_and_loss.each(profit_and_loss.turnover_read_as(t.account, t.net, col, unplaced), add_to(F20));
+      if (micro) informative.each(informative.turnover_read_as(t.account, t.net, col, unplaced), add_to(F30));
     }
     if (micro) {
       meal_tickets();
@@ -336,14 +290,51 @@ std::vector<UnplacedBalance> import_forms(AnnualState& s) {
   calcf30(f, e.entity);
 
   // 9. F40: every fixed asset's row, its depreciation's and its
-  // adjustments'; the closing column is the gross values' fifth, the
-  // others' fourth.
-  for (const AssetPlace& p : kAssetPlaces) {
+  // adjustments', each account where the chart's hierarchy puts it (a
+  // synthetic account posted directly as the sub-account the books hold);
+  // the closing column is the gross values' fifth, the others' fourth.
+  AssetRow assets[kAssetSlots + 1];
+  const std::vector<CntEntry>& asset_table = fixed_asset_table();
+  const AccountPlaces fixed_assets(asset_table, 40, book);
+  for (const AssetAccount& a : asset_accounts) {
+    const AccountAmounts& m = a.amounts;
+    const double opening_balance = m.debit[0] - m.credit[0];
+    const double closing_balance = sum_months(m.debit, 0, ILUNA) - sum_months(m.credit, 0, ILUNA);
+    // By the side of its balance at the end of the period (else at the
+    // start of the year): a gross value by its debit, the others by their
+    // credit. One settled within the year by the side that takes it.
+    const bool closing = round_to_lei(closing_balance) != 0;
+    const double side = round_to_lei(closing ? closing_balance : opening_balance);
+    Side by = side > 0 ? Side::debit : Side::credit;
+    if (side == 0 && fixed_assets.place(a.account, Side::debit).status != Placement::none) by = Side::debit;
+    const Placement p = fixed_assets.place(a.account, by);
+    if (p.status == Placement::ambiguous) {
+      // Named by its balance, or by what moved through it.
+      if (side != 0)
+        name_unplaced(unplaced, {a.account, closing ? 2u : 1u, side, false, true});
+      else
+        name_unplaced(unplaced, {a.account, 2, round_to_lei(sum_months(m.debit, 1, ILUNA)), true, true});
+      continue;
+    }
+    if (p.status != Placement::placed) continue;
+    fixed_assets.each(p.as, [&](unsigned slot, int kind) {
+      const bool gross = kind == 1;
+      const double sign = gross ? 1 : -1;
+      const double opening = round_to_lei(sign * opening_balance);
+      const double closing = round_to_lei(sign * closing_balance);
+      const double increases = round_to_lei(sum_months(gross ? m.debit : m.credit, 1, ILUNA));
+      AssetRow& r = assets[slot];
+      r.opening += opening;
+      r.increases += increases;
+      r.decreases += opening + increases - closing;
+    });
+  }
+  for (const CntEntry& p : asset_table) {
     const AssetRow& r = assets[p.slot];
     f.set(F40, p.slot, 1, r.opening);
     f.set(F40, p.slot, 2, r.increases);
     f.set(F40, p.slot, 3, r.decreases);
-    f.set(F40, p.slot, p.gross ? 5 : 4, r.opening + r.increases - r.decreases);
+    f.set(F40, p.slot, p.kind == 1 ? 5 : 4, r.opening + r.increases - r.decreases);
   }
   // 10.
   f40_totals(f);

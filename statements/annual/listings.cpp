@@ -42,8 +42,10 @@ std::string rule(char left, char joint, char right) {
          std::string(kLabelWidth, h) + right;
 }
 
+// The row as the form prints it (its slot in the record may differ); a
+// heading has none.
 FormListRow form_list_row(const FormRow& r) {
-  return {r.form, r.slot, columns_of(r), r.label};
+  return {r.form, r.slot ? r.row : uint16_t{0}, columns_of(r), r.label};
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "records/declaration.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
+#include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "toolkit/fiscal_codes.h"
 
@@ -118,6 +119,13 @@ void check_fiscal_code(double cf) {
   if (cf < 100) fail_fast("\nCod fiscal absent.");
   if (cf > 10000000000.0) fail_fast("\nUnitatea este cu CNP. Nu face bilant.");
   if (val_CF(cf) != 0) fail_fast("\nCod fiscal eronat.");
+}
+
+void report_recreated(const std::string& record, const std::string& copy) {
+  cprintf("\nFisier %s de alta lungime. L-am pastrat ca %s.", record.c_str(), copy.c_str());
+  cprintf("\nAm recreat fisierul.");
+  cprintf("\nApasa o tasta...");
+  MYgetch();
 }
 
 }  // namespace annual

@@ -35,6 +35,10 @@ void take_earlier_head(BalanceSheetRecord& art, const std::string& folder, const
 void make_annual_record(BalanceSheetRecord& art, const unit_header& u, const std::string& folder,
                         uint32_t declaration_length, int year);
 
+// After a record of another length was kept as `copy` and recreated: says
+// so, and that a key goes on, and waits for it.
+void report_recreated(const std::string& record, const std::string& copy);
+
 // Fiscal code below 100, a personal numeric code, or a wrong check digit:
 // the message, a key and the end of the program.
 void check_fiscal_code(double cf);

@@ -312,8 +312,9 @@ void Editor::grid_screen(ScreenImage& s, const GridPosition& p) {
     std::snprintf(t, sizeof t, "%02u", row.form);
     s.text(2, y, t, kScreenAttr, 2);
     if (row.slot != 0) {
-      if (f40) std::snprintf(t, sizeof t, "%2u", row.slot);
-      else std::snprintf(t, sizeof t, "  %3u  ", row.slot);
+      // The row as the form prints it (its slot in the record may differ).
+      if (f40) std::snprintf(t, sizeof t, "%2u", row.row);
+      else std::snprintf(t, sizeof t, "  %3u  ", row.row);
       s.text(5, y, t, kScreenAttr);
     }
     if (!f40) {

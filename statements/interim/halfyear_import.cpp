@@ -70,6 +70,7 @@ std::vector<annual::UnplacedBalance> import_halfyear(HalfYearCells& art, const I
   annual::RoundingDifference rounding;
   annual::ResultRounding result;
   result.add_variation(closings[1]);
+  annual::BookAccounts book;  // the chart accounts the books hold
   {
     RecordVector<account_balance_record> archive = read_archive(c, c.IANUL);
     check_room(archive.size(), 36);  // the bytes of a balance entry in the system's arena
@@ -80,6 +81,7 @@ std::vector<annual::UnplacedBalance> import_halfyear(HalfYearCells& art, const I
       if (annual::result_account(r.account))
         result.add_turnover(r.account, annual::net_turnover(r.account, m, ILUNA, closings[1]));
       const Symbol sym = symbol_of(r.account);
+      book.add(sym);
       if (sym.text[0] >= '6') continue;
       balances.push_back(annual::balance_entry(sym, m, ILUNA));
       rounding.add(m, balances.back(), ILUNA);
@@ -94,15 +96,15 @@ std::vector<annual::UnplacedBalance> import_halfyear(HalfYearCells& art, const I
 
   // 3. F10: column 0 the opening balance, column 1 the balance at the end
   // of the month, each where the chart's hierarchy puts it.
-  const std::vector<annual::UnplacedBalance> unplaced = annual::place_balances(
-      annual::AccountPlaces(cnt, 10), balances,
+  std::vector<annual::UnplacedBalance> unplaced = annual::place_balances(
+      annual::AccountPlaces(cnt, 10, book), balances,
       [&](unsigned slot, unsigned col, double a) { art.add(F10, slot, col - 1, a); });
   // What rounding each account leaves goes to other equity items.
   for (unsigned col = 0; col < 2; ++col) art.add(F10, c.other_equity_slot, col, rounding.column(col + 1));
   f10_totals(art);
 
   // 4. Each year into its column.
-  const annual::AccountPlaces informative(cnt, 30), profit_and_loss(cnt, 20);
+  const annual::AccountPlaces informative(cnt, 30, book), profit_and_loss(cnt, 20, book);
   const unsigned meal_tickets = micro ? 38 : 40;
   for (unsigned y = 0; y < 2; ++y) {
     const int year = c.IANUL - 1 + static_cast<int>(y);
@@ -125,7 +127,8 @@ std::vector<annual::UnplacedBalance> import_halfyear(HalfYearCells& art, const I
         annual::note_unclosed(unclosed, sym, m, ILUNA);
         // An account of the balance sheet where the chart's hierarchy puts
         // it, as in F10.
-        const Symbol as = of_result ? informative.turnover_read_as(sym) : informative.closing_read_as(sym, m, ILUNA);
+        const Symbol as = of_result ? informative.turnover_read_as(sym, round_to_lei(net), y + 1, unplaced)
+                                    : informative.closing_read_as(sym, m, ILUNA, unplaced);
         informative.each(as, [&](unsigned slot, int k_kind) {
           const int kind = std::abs(k_kind);
           double v;
@@ -151,7 +154,7 @@ std::vector<annual::UnplacedBalance> import_halfyear(HalfYearCells& art, const I
 
     // 4.4, 4.5 F20 from the turnovers.
     for (TurnoverEntry& t : turnovers) t.net = round_to_lei(t.net);
-    annual::place_turnovers(profit_and_loss, turnovers);
+    annual::place_turnovers(profit_and_loss, turnovers, y + 1, unplaced);
     for (const CntEntry* k = cnt.data(); k != cnt.data() + cnt.size(); ++k) {
       if (k->form != 20) continue;
       for (const TurnoverEntry& t : turnovers)

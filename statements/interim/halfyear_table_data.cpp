@@ -565,7 +565,7 @@ const HalfYearRowLine kFsmhOwnRows[237] = {
     {30, 228, 223, {2, 2, 0, 0}, "?-Pierdere(rd.218+219+220+221-217)"},
 };
 
-const HalfYearCntLine kFsshCnt[513] = {
+const HalfYearCntLine kFsshCnt[512] = {
     {201, 1, 10, 1},
     {203, 1, 10, 1},
     {205, 1, 10, 1},
@@ -888,7 +888,6 @@ const HalfYearCntLine kFsshCnt[513] = {
     {4094, 1, 30, 52},
     {4093, 1, 30, 55},
     {267, 1, 30, 66},
-    {4091, 1, 30, 68},
     {4092, 1, 30, 68},
     {411, 1, 30, 68},
     {413, 1, 30, 68},

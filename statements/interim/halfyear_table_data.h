@@ -29,7 +29,7 @@ struct HalfYearCntLine {
 
 extern const HalfYearRowLine kFsshRows[317];     // F10 (51), F20 (84), F30 (182)
 extern const HalfYearRowLine kFsmhOwnRows[237];  // F20 (9), F30 (228); F10 is fssh2025's
-extern const HalfYearCntLine kFsshCnt[513];
+extern const HalfYearCntLine kFsshCnt[512];
 extern const HalfYearCntLine kFsmhOwnCnt[322];  // F20 and F30; F10 is fssh2025's, less a few
 
 }  // namespace interim

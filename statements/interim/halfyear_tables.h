@@ -11,7 +11,7 @@ namespace interim {
 
 // fssh2025 (317 rows) or fsmh2025 (288 rows).
 RowTable halfyear_rows(bool micro);
-// fssh2025 (513 entries: 462 in row 141 too) or fsmh2025 (525: 711 reaches its other revenues
+// fssh2025 (512 entries: 462 in row 141 too) or fsmh2025 (525: 711 reaches its other revenues
 // through the closing notes, not through the table).
 const std::vector<CntEntry>& halfyear_cnt(bool micro);
 

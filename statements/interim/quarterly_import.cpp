@@ -64,6 +64,7 @@ std::vector<annual::UnplacedBalance> import_quarterly(InterimState& s) {
   annual::RoundingDifference rounding;
   annual::ResultRounding result;
   result.add_variation(closings[1]);
+  annual::BookAccounts book;  // the chart accounts the books hold
   {
     FileName name = patch_name(nume_arh, {.year = IANUL});
     RecordVector<account_balance_record> archive = read_account_archive(s.folder.c_str(), name);
@@ -76,6 +77,7 @@ std::vector<annual::UnplacedBalance> import_quarterly(InterimState& s) {
       if (annual::result_account(r.account))
         result.add_turnover(r.account, annual::net_turnover(r.account, m, ILUNA, closings[1]));
       const Symbol sym = symbol_of(r.account);
+      book.add(sym);
       if (sym.text[0] < '0' || sym.text[0] > '5') continue;
       balances.push_back(annual::balance_entry(sym, m, ILUNA));
       rounding.add(m, balances.back(), ILUNA);
@@ -88,15 +90,15 @@ std::vector<annual::UnplacedBalance> import_quarterly(InterimState& s) {
   // puts it: kind 3 adds the signed balance (-3 its opposite, the signed
   // credit balance); 1 and 2 add the debit or the credit balance when
   // positive; -1 and -2 subtract it.
-  const std::vector<annual::UnplacedBalance> unplaced = annual::place_balances(
-      annual::AccountPlaces(cnt, 10), balances, [&](unsigned slot, unsigned col, double a) { art.add(F10, slot, col, a); });
+  std::vector<annual::UnplacedBalance> unplaced = annual::place_balances(
+      annual::AccountPlaces(cnt, 10, book), balances, [&](unsigned slot, unsigned col, double a) { art.add(F10, slot, col, a); });
 
   // What rounding each account leaves goes to other equity items.
   for (unsigned col = 1; col <= 2; ++col) art.add(F10, e.other_equity_slot, col, rounding.column(col));
 
   // 7. F20: the previous year into column 1, the current into column 2,
   // each account where the chart's hierarchy puts it.
-  const annual::AccountPlaces profit_and_loss(cnt, 20);
+  const annual::AccountPlaces profit_and_loss(cnt, 20, book);
   for (unsigned col = 1; col <= 2; ++col) {
     const int year = IANUL - 2 + static_cast<int>(col);
     const annual::StockClosing& closing = closings[col - 1];
@@ -118,7 +120,7 @@ std::vector<annual::UnplacedBalance> import_quarterly(InterimState& s) {
       cprintf("%lu Sortare", static_cast<unsigned long>(turnovers.size()));
       annual::report_unclosed(unclosed, year, ILUNA);
     }
-    annual::place_turnovers(profit_and_loss, turnovers);
+    annual::place_turnovers(profit_and_loss, turnovers, col, unplaced);
     for (const CntEntry& c : cnt) {
       if (c.form != 20) continue;
       for (const TurnoverEntry& t : turnovers)

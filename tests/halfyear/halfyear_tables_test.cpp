@@ -68,7 +68,7 @@ TEST(HalfYearTables, EveryImportTargetIsARowWithACell) {
       EXPECT_NE(k.kind, 0);
     }
   }
-  EXPECT_EQ(halfyear_cnt(false).size(), 513u);  // 462 and 4661 in row 141 too; the loans by their captions, the others among the other loans (a bank in credit too); F10 every balance
+  EXPECT_EQ(halfyear_cnt(false).size(), 512u);  // 4091 not among the trade receivables (row 57); 462 and 4661 in row 141 too; the loans by their captions, the others among the other loans (a bank in credit too); F10 every balance
   EXPECT_EQ(halfyear_cnt(true).size(), 525u);  // 711 and 712 leave other revenues; the detail takes what F20 takes; every loan a row; 471 and 463 in their own rows
 }
 

@@ -231,13 +231,14 @@ TEST(DeclarationReport, HtmlPiecesAndImages) {
   start.pathd[0] = '\0';
 }
 
-// A row's block takes one line per 65 characters of its label; a heading
-// shows its form and two empty cells.
+// A row's block takes one line per 65 characters of its label, the row
+// numbered as the form prints it (not by its slot); a heading shows its
+// form and two empty cells.
 TEST(FormList, BlocksCutTheLabelIn65CharacterPieces) {
   FormRow r{10, 36, 301, {1, 1, 0, 0, 0}, std::string(65, 'a')};
   std::vector<std::string> b = form_list_block(r);
   ASSERT_EQ(b.size(), 1u);
-  EXPECT_EQ(b[0], V + " 10 " + V + " 36" + V + " 2 " + V + std::string(65, 'a') + V);
+  EXPECT_EQ(b[0], V + " 10 " + V + "301" + V + " 2 " + V + std::string(65, 'a') + V);
   r.label = std::string(65, 'a') + "b";
   b = form_list_block(r);
   ASSERT_EQ(b.size(), 2u);

@@ -64,6 +64,9 @@ struct Imported {
   // The balances the import named as having no row (then nothing is
   // written).
   std::vector<annual::UnplacedBalance> unplaced;
+  // An annual edition's fixed-asset table (F40), every cell that holds a
+  // figure, by slot and column.
+  std::map<std::pair<unsigned, unsigned>, double> fixed_assets;
 };
 
 class Importer {
@@ -97,6 +100,9 @@ class Importer {
           [&](int form, unsigned slot, unsigned col) { return f.get(form, slot, col); },
           [](int, unsigned slot) { return slot; });
       for (const annual::FormRow& r : e.annual->rows().rows) {
+        if (r.form == 40 && r.slot != 0)
+          for (unsigned col = 1; col <= 5; ++col)
+            if (const double v = s.art.get(3, r.slot, col); v != 0) out.fixed_assets[{r.slot, col}] = v;
         if (r.slot == 0 || r.form == 40 || r.flags[1] != 1) continue;
         const double v = s.art.get(r.form / 10 - 1, r.slot, 2);
         if (v != 0) out.inputs[{r.form, r.row}] = v;
