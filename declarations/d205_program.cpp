@@ -41,6 +41,8 @@ constexpr uint8_t kCursorAttr = editor::kAlertAttr;
 constexpr char kAddKeys[] = "Tasta fara efect: Sus/Jos/Enter muta campul, Esc sau END incheie adaugarile.";
 constexpr char kModifyKeys[] = "Tasta fara efect: Sus/Jos/Enter muta campul; Sus pe Nume revine la lista.";
 constexpr char kCountryKeys[] = "Tasta fara efect: codul tarii, PgUp/PgDn lista tarilor, Sus/Jos/Enter.";
+// End or Esc on a new line before its name was taken: the line is not added.
+constexpr char kLineWithoutName[] = "Randul inceput nu a fost adaugat: un rand se pastreaza numai cu numele scris.";
 constexpr char kEscInModify[] = "Esc nu iese din modificare: Sus pana la Nume revine la lista, fara salvare.";
 // The browse screens.
 constexpr char kListTop[] = "Sus: sunteti la inceputul listei.";
@@ -312,12 +314,14 @@ void adaugari(Ben& b) {
   beneficiary_record r;
   clear_record(r, 0);
   int field = 0, direction = 1;
+  bool line_begun = false;  // a field of the new line taken
   for (;;) {
     if (field == 9) {
       if (!add_line(b, r)) return;
       clear_record(r, r.income_type);
       field = 1;
       direction = 1;
+      line_begun = false;
       continue;
     }
     Step s = edit_field(b, r, field, direction, true);
@@ -325,10 +329,15 @@ void adaugari(Ben& b) {
       // End or Esc leave the line as it stands: once its code and name are
       // taken it is kept, its other fields as shown (the defaults of the
       // country and of the base and tax); a field being typed is not taken.
-      if (field >= 3) add_line(b, r);
+      // A line left before its name drops what was typed of it, and says so.
+      if (field >= 3)
+        add_line(b, r);
+      else if (line_begun)
+        eroare(kLineWithoutName);
       return;
     }
     if (s == Step::accept) {
+      line_begun = true;
       ++field;
       direction = 1;
     } else if (s == Step::back) {

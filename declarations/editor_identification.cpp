@@ -236,7 +236,9 @@ const char* empty_message(int nr) {
 
 // The acceptance of field nr: true stores the value; false leaves the
 // stored one, the reason on the status line.
-bool accept(EditorState& s, char* text) {
+// `typed`: false where the field was left with Enter on nothing typed, its
+// stored text to be kept as it stands (never recased).
+bool accept(EditorState& s, char* text, bool typed) {
   declaration_identification& id = s.artdl.id();
   const Field& f = kFields[s.nr];
   auto text_field = [&](char* field, size_t width, bool required) {
@@ -279,11 +281,11 @@ bool accept(EditorState& s, char* text) {
       return text_field(id.county, 15, true);
     case 13:
       if (blank_first(text)) return refuse(empty_message(s.nr));
-      manager_case(text, id.manager);
+      if (typed) manager_case(text, id.manager);
       return true;
     case 14:
       if (blank_first(text)) return refuse(empty_message(s.nr));
-      text[0] = upper_letter(text[0]);
+      if (typed) text[0] = upper_letter(text[0]);
       return text_field(id.manager_function, 30, true);
     case 15: {
       size_t n = std::strlen(text);
@@ -427,13 +429,14 @@ void identification_screen(EditorState& s) {
       s.pozk = next_CAEN(s.pozk, key, s.edition->caen->count);
       continue;
     }
+    const bool typed = key == 0;
     if (key == kEnter || key == kDown) {
       stored_text(s, text);
     } else if (key != 0) {
       note.refuse(field_keys(s.nr));
       continue;
     }
-    if (accept(s, text)) {
+    if (accept(s, text, typed)) {
       ++s.nr;
       s.sens = 1;
     }

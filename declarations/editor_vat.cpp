@@ -24,6 +24,7 @@
 #include "toolkit/numbers.h"
 #include "toolkit/shared.h"
 #include "toolkit/wrap.h"
+#include "toolkit/yes_no.h"
 
 namespace editor {
 
@@ -41,8 +42,8 @@ constexpr char kPastTheFile[] = "F1/F2: suma ar iesi din limitele fisierului (-2
 // invoices out of its range.
 constexpr char kAmountKeys[] = "Tasta fara efect: suma, F1/F2 +/-1, Sus, Jos/Enter/Dreapta, Esc la Da/Nu.";
 constexpr char kCountKeys[] = "Tasta fara efect: numarul de facturi, Sus, Jos/Enter, Esc la Da/Nu.";
-constexpr char kMarkKeys[] = "Tasta fara efect: D sau N, Sus, Jos/Enter/Dreapta.";
-constexpr char kLastMarksKeys[] = "Tasta fara efect: D sau N, Sus/Stanga, Jos/Enter/Dreapta.";
+constexpr char kMarkKeys[] = "Tasta fara efect: DA sau NU, Sus, Jos/Enter/Dreapta.";
+constexpr char kLastMarksKeys[] = "Tasta fara efect: DA sau NU, Sus/Stanga, Jos/Enter/Dreapta.";
 constexpr char kProRataKeys[] = "Tasta fara efect: pro rata de la 0,01 la 100, Sus, Jos/Enter/Dreapta.";
 constexpr char kProRataRange[] = "Pro rata %s nu se poate: de la 0,01 la 100.";
 constexpr char kCountRange[] = "Numar de facturi %ld: fisierul tine cel mult 65.535.";
@@ -389,8 +390,9 @@ void VatScreens::read_second_page_field() {
   bool mark = k >= 14 && k != 18;
   bool count = k == 8 || k == 11;
   const char* keys = mark ? (k >= 19 ? kLastMarksKeys : kMarkKeys) : k == 18 ? kProRataKeys : count ? kCountKeys : kAmountKeys;
-  // A D/N mark is a choice: a paste makes none.
-  int key = mark ? read_choice(1, text)
+  // A Da/Nu mark is a choice: a paste makes none.
+  bool da = false;
+  int key = mark ? read_da_nu_field(da)
                  : k == 18 ? citire_numar(3, 2, 0, text)
                  : count ? citire_numar(6, 0, 0, text) : citire_suma({9, 0, 1}, text);
   auto next = [&] { ++s.nr, s.sens = 1; };
@@ -419,9 +421,7 @@ void VatScreens::read_second_page_field() {
   }
   if (mark) {
     if (key != 0) return note.refuse(keys);
-    char c = text[0] == 'd' ? 'D' : text[0] == 'n' ? 'N' : text[0];
-    if (c != 'D' && c != 'N') return note.refuse(kAnswerDN);
-    *second_mark(tail, k) = c == 'D' ? 1 : 0;
+    *second_mark(tail, k) = da ? 1 : 0;
     return next();
   }
   if (k == 18) {

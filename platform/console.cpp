@@ -1,6 +1,7 @@
 // Cell buffer, console output semantics, the two backends and the trace.
 #include "platform/console.h"
 #include "platform/end_of_keys.h"
+#include "platform/job_control.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -83,6 +84,10 @@ volatile sig_atomic_t g_resized = 0;
 // would end after its last key, what it holds saved by its hang-up routine.
 volatile sig_atomic_t g_hung_up = 0;
 void (*g_hang_up)() = nullptr;
+// Ctrl+Z where nothing would bring the program on again: it goes on as it
+// was, and the key reader has the note shown.
+volatile sig_atomic_t g_stop_unavailable = 0;
+void (*g_stop_note)() = nullptr;
 // The terminal's modes while the program has it, for the signal handlers.
 volatile sig_atomic_t g_raw_now = 0;
 termios g_raw_modes{};
@@ -218,19 +223,51 @@ int TerminalKeys::read(uint8_t* buf, int cap, int timeout_ms) {
     if (r > 0) return static_cast<int>(r);
     if (r < 0 && errno == EINTR) {
       if (g_hung_up) return -1;
-      if (g_resized) refresh();
+      const bool noted = g_stop_unavailable && g_stop_note;
+      if (g_stop_unavailable) {
+        g_stop_unavailable = 0;
+        if (g_stop_note) g_stop_note();
+      }
+      if (g_resized || noted) refresh();
       continue;
     }
+    // A terminal in raw mode reads nothing, or fails (EIO), only once it
+    // is gone: the window closed, which the hang-up signal may tell later
+    // or never. Either way it is the same hang-up.
+    g_hung_up = 1;
     return -1;
   }
 }
 
+// The terminal put in `modes` from a signal handler, only while this
+// process group has it: a program that no longer has it (the shell took it
+// back already, as it does once a launcher before this program stopped)
+// leaves it to the shell. SIGTTOU is held meanwhile, so that a change of
+// hands between the test and the change never stops the program inside its
+// handler. True when it was changed.
+bool set_modes_if_foreground(const termios& modes) {
+  sigset_t ttou, old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &old);
+  const bool foreground = ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
+  if (foreground) tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  return foreground;
+}
+
 // The terminal as the program found it, from a signal handler.
 void give_terminal_back() {
-  if (!g_raw_now) return;
-  tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
+  if (!g_raw_now || !set_modes_if_foreground(g_saved_modes)) return;
   if (!g_dumb) write_all(g_out, kResetLook, sizeof kResetLook - 1);
   write_all(g_out, g_below, g_below_len);
+}
+
+// The terminal in the program's modes again, once it has it; a program sent
+// on in the background takes it when it is brought to the foreground, which
+// continues it again.
+void take_terminal_again() {
+  if (g_raw_now) set_modes_if_foreground(g_raw_modes);
 }
 
 void on_signal(int sig) {
@@ -241,22 +278,80 @@ void on_signal(int sig) {
   raise(sig);
 }
 
+// The parent process of `pid` from /proc (-1 when unknown), with calls a
+// signal handler may make.
+pid_t parent_of(pid_t pid) {
+  char path[40] = "/proc/";
+  char digits[16];
+  int n = 0;
+  for (unsigned long v = static_cast<unsigned long>(pid); n == 0 || v != 0; v /= 10)
+    digits[n++] = static_cast<char>('0' + v % 10);
+  size_t at = 6;
+  while (n > 0) path[at++] = digits[--n];
+  std::memcpy(path + at, "/stat", 6);
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char text[512];
+  const ssize_t got = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (got <= 0) return -1;
+  text[got] = '\0';
+  // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+  const char* p = std::strrchr(text, ')');
+  if (!p || p[1] != ' ' || p[2] == '\0' || p[3] != ' ') return -1;
+  return static_cast<pid_t>(std::strtol(p + 4, nullptr, 10));
+}
+
+// Whether a stop from the terminal would stop this program: only where a
+// process of its session outside its process group (a shell with job
+// control) waits to take the terminal back and bring it on again. A group
+// without one (script -c, luit, a terminal's -e command, ssh -t host cmd)
+// is orphaned, and the system does not stop it.
+bool stop_has_a_keeper() {
+  const pid_t group = ::getpgrp(), session = ::getsid(0);
+  pid_t p = ::getpid();
+  for (int depth = 0; depth < 64; ++depth) {
+    p = depth == 0 ? ::getppid() : parent_of(p);
+    if (p <= 1) return false;
+    const pid_t its_group = ::getpgid(p);
+    if (its_group < 0) return false;
+    if (its_group != group) return ::getsid(p) == session;
+  }
+  return false;
+}
+
 // Ctrl+Z: the terminal given back, then the stop itself; on going on (fg)
-// the program's modes again and the whole screen drawn anew.
+// the program's modes again and the whole screen drawn anew. Where nothing
+// would bring it on again (no job control), the program and the terminal
+// stay as they are and the key reader says why.
+volatile sig_atomic_t g_continued = 0;
+
 void on_stop(int sig) {
   const int saved_errno = errno;
+  if (!stop_has_a_keeper()) {
+    g_stop_unavailable = 1;
+    errno = saved_errno;
+    return;
+  }
   give_terminal_back();
   signal(sig, SIG_DFL);
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, sig);
+  g_continued = 0;
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   raise(sig);
-  // Here once continued.
+  // Here once continued, or at once where the system would not stop the
+  // program after all: then the terminal is taken again and redrawn.
   struct sigaction sa{};
   sa.sa_handler = on_stop;
   sigemptyset(&sa.sa_mask);
   sigaction(sig, &sa, nullptr);
+  if (!g_continued) {
+    take_terminal_again();
+    g_resized = 1;
+    g_stop_unavailable = 1;
+  }
   errno = saved_errno;
 }
 
@@ -264,7 +359,8 @@ void on_stop(int sig) {
 // terminal in the program's modes, the screen to be drawn whole.
 void on_continue(int) {
   const int saved_errno = errno;
-  if (g_raw_now) tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_modes);
+  g_continued = 1;
+  take_terminal_again();
   g_resized = 1;
   errno = saved_errno;
 }
@@ -494,6 +590,8 @@ int terminal_output_fd() {
 
 void on_hang_up(void (*save)()) { g_hang_up = save; }
 
+void on_stop_unavailable(void (*note)()) { g_stop_note = note; }
+
 void on_malformed_input(void (*hook)()) { g_malformed = hook; }
 
 namespace {
@@ -571,7 +669,9 @@ bool row_blank(int r) {
 // The screen's rows the terminal shows, top to bottom. A terminal of 25
 // rows or more shows all 25; one of 24 shows the first 24 while the status
 // line (row 25) is blank and the cursor is not on it, else the status line
-// in place of row 24, or, while the cursor is on row 24, rows 2 to 25.
+// in place of row 24, or, while the cursor is on row 24 or 25, rows 2 to
+// 25: the lines a program printed last (its last message on row 24, then
+// "press a key" on row 25) and a note beside a field on row 25 show whole.
 int view_rows(int rows[kRows]) {
   int n = 0;
   if (g_term_rows >= kRows) {
@@ -579,7 +679,7 @@ int view_rows(int rows[kRows]) {
     return n;
   }
   const bool status = g_screen.y == kRows - 1 || !row_blank(kRows - 1);
-  const int from = status && g_screen.y == kRows - 2 ? 1 : 0;
+  const int from = status && g_screen.y >= kRows - 2 ? 1 : 0;
   for (int r = from; n < kMinRows; ++r)
     if (!(status && from == 0 && r == kRows - 2)) rows[n++] = r;
   return n;

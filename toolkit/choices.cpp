@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/job_control.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
+#include "toolkit/yes_no.h"
 
 const char kPasteIsNoChoice[] = "Un text lipit nu este o alegere: tastati optiunea.";
 const char kNotAnOption[] = "Alegere necunoscuta: tastati una din optiunile aratate.";
@@ -30,8 +32,13 @@ constexpr char kMalformedInput[] = "Octeti care nu sunt text UTF-8 valid: nu au 
 constexpr char kUnmappedInput[] = "Octeti fara caracter in setul terminalului (%s): nu au fost scrisi.";
 // A clipboard of several lines put into one field.
 constexpr char kFirstLineTaken[] = "Textul lipit are mai multe randuri: s-a luat doar primul.";
+// Ctrl+Z where the terminal has no job control: nothing would bring the
+// program back, so it goes on.
+constexpr char kNoJobControl[] = "Ctrl+Z fara efect: terminalul nu poate opri si relua programul.";
 
 namespace {
+
+constexpr int kEnterKey = 13, kEscKey = 27, kBackspaceKey = 8;
 
 // The note of a character left out, on the status line until the next key.
 StatusLine* g_dropped_note = nullptr;
@@ -63,9 +70,15 @@ void note_first_line_taken() {
   g_dropped_note->refuse(kFirstLineTaken);
 }
 
+void note_stop_unavailable() {
+  if (!g_dropped_note) g_dropped_note = new StatusLine;
+  g_dropped_note->show(kNoJobControl);
+}
+
 void watch_dropped_characters() {
   plat::on_dropped_character(note_dropped_character);
   plat::on_malformed_input(note_malformed_input);
+  plat::on_stop_unavailable(note_stop_unavailable);
 }
 
 void end_dropped_note() {
@@ -145,16 +158,72 @@ void ask_at_cursor(const char* shown, const std::function<bool(StatusLine& note)
   }
 }
 
+int read_da_nu_field(bool& yes) {
+  return typed_choice(2, [&] {
+    const int x = wherex(), y = wherey();
+    StatusLine note;
+    char first = 0;  // D or N typed, the answer begun
+    auto show = [&](int a, int b) {
+      gotoxy(x, y);
+      _putch(a);
+      _putch(b);
+    };
+    for (;;) {
+      gotoxy(x + (first ? 1 : 0), y);
+      const ConsoleKey k = read_console_key();
+      if (k.ext) return k.code;
+      const int c = k.code;
+      if (c == kEscKey) return 79;
+      if (c == kBackspaceKey) {
+        if (first) show(' ', ' ');
+        first = 0;
+        continue;
+      }
+      if (c == kEnterKey && !first) return 13;
+      const char upper = static_cast<char>(std::toupper(c < 0x80 ? c : 0));
+      if (!first && (upper == 'D' || upper == 'N')) {
+        first = upper;
+        show(c, ' ');
+        continue;
+      }
+      if (first && upper == (first == 'D' ? 'A' : 'U')) {
+        gotoxy(x + 1, y);
+        _putch(c);
+        yes = first == 'D';
+        return 0;
+      }
+      if (first) show(' ', ' ');
+      first = 0;
+      note.refuse(kAnswerDaNu);
+      // The rest of a paste is left to typed_choice, which refuses it whole.
+      if (plat::keys_waiting()) return -1;
+    }
+  });
+}
+
+bool read_d_n() {
+  bool yes = false;
+  typed_choice(1, [&] {
+    StatusLine note;
+    for (;;) {
+      const ConsoleKey k = read_console_key();
+      const char upper = k.ext ? 0 : static_cast<char>(std::toupper(k.code < 0x80 ? k.code : 0));
+      if (upper == 'D' || upper == 'N') {
+        _putch(k.code);
+        yes = upper == 'D';
+        return 0;
+      }
+      note.refuse(kAnswerDN);
+      if (plat::keys_waiting()) return -1;
+    }
+  });
+  return yes;
+}
+
 bool read_da_nu() {
   bool yes = false;
   ask_at_cursor("  ", [&](StatusLine& note) {
-    char answer[4] = "";
-    const int r = read_choice(2, answer);
-    if (r == 0) {
-      const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
-      const char b = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[1])));
-      if ((a == 'D' && b == 'A') || (a == 'N' && b == 'U')) return yes = a == 'D', true;
-    }
+    if (read_da_nu_field(yes) == 0) return true;
     note.refuse(kAnswerDaNu);
     return false;
   });

@@ -28,6 +28,9 @@ Key read_key() { return read_console_key(); }
 void set_cursor_shape() { _setcursortype(INSERT + 1); }
 
 constexpr char kPasteCut[] = "Textul lipit nu incape in camp: restul a fost ignorat.";
+// A number or an amount is pasted whole or not at all: one that does not
+// fit leaves nothing of it in the field.
+constexpr char kPasteRefused[] = "Textul lipit nu incape in camp: a fost refuzat intreg.";
 // A paste of several lines: a line end ends it in its field.
 constexpr char kPasteLines[] = "Textul lipit are mai multe randuri: s-a luat doar primul.";
 
@@ -403,7 +406,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     std::string rest = plat::drop_waiting_keys();
     if (rest.find_first_not_of("\r\n") == std::string::npos) return !groups_refused();
     ++g_pastes_cut;
-    refuse_paste(kPasteCut, -1, rest);
+    refuse_paste(kPasteRefused, -1, rest);
     return false;
   };
   // Editing in place (not in a menu's choice): the cursor among the
@@ -516,7 +519,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     auto refuse_past_end = [&] {
       if (pasted) {
         ++g_pastes_cut;
-        refuse_paste(kPasteCut, c, "");
+        refuse_paste(kPasteRefused, c, "");
       } else {
         note.refuse(kFieldFull);
       }
@@ -707,7 +710,7 @@ int citire_suma(const AmountField& f, char* out) {
     // refused whole: the field waits for Enter or Tab.
     auto refuse_past_end = [&] {
       if (pasted) ++g_pastes_cut;
-      refuse(pasted ? kPasteCut : kFieldFull, pasted);
+      refuse(pasted ? kPasteRefused : kFieldFull, pasted);
     };
     if (typed.size() > 1 && (typed.back() == '-' || typed.back() == '+')) {
       refuse_past_end();

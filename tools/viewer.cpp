@@ -1,5 +1,6 @@
-// VWR: shows a text file (code page 852, box characters included) on the
-// console, 24 rows at a time with a status line, and ends on Esc. Started
+// VWR: shows a text file (code page 852, box characters included, or
+// UTF-8, as the declarations' XML is) on the console, 24 rows at a time
+// with a status line, and ends on Esc. Started
 // as "VWR <viewer mode> <file>"; mode 4 shows the box characters as '-'
 // and '|'. Keys: PgUp, PgDn, Up, Down, Left, Right, Home, End, Esc.
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/cp852.h"
 #include "toolkit/files.h"
 #include "toolkit/listing.h"
 #include "toolkit/wrap.h"
@@ -132,6 +134,9 @@ int main(int argc, char** argv) {
   v.text.resize(static_cast<size_t>(n > 0 ? n : 0));
   read_all(h, v.text.data(), v.text.size());
   CLOSE(h);
+  // A file that is UTF-8 throughout (an XML, a page) shows its letters as
+  // written: the console shows code page 852, the listings' own bytes.
+  v.text = plat::imported_text_to_cp852(v.text, nullptr, nullptr);
   if (std::atoi(argv[1]) == 4) plain_frames(v.text.data(), v.text.size());
   v.split();
   v.place_name();

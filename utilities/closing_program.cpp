@@ -20,6 +20,7 @@
 #include "toolkit/listing.h"
 #include "toolkit/start_program.h"
 #include "toolkit/unit_replacement.h"
+#include "toolkit/yes_no.h"
 #include "utilities/closing.h"
 #include "vat/transaction.h"
 
@@ -89,19 +90,10 @@ uint32_t ask_analytic() {
   }
 }
 
-// D posts, N does not; other answers are refused.
+// D posts, N does not.
 bool ask_post() {
-  StatusLine note;
-  for (;;) {
-    cprintf("\nInregistrati nota (D,N):");
-    char answer[4] = {};
-    if (read_choice(1, answer) == 0) {
-      const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
-      if (c == 'D') return true;
-      if (c == 'N') return false;
-    }
-    note.refuse(kAnswerDN);
-  }
+  cprintf("\nInregistrati nota (D,N):");
+  return read_d_n();
 }
 
 }  // namespace

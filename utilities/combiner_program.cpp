@@ -39,6 +39,7 @@
 #include "toolkit/listing.h"
 #include "toolkit/shared.h"
 #include "toolkit/unit_replacement.h"
+#include "toolkit/yes_no.h"
 #include "utilities/combiner.h"
 
 namespace utilities {
@@ -126,7 +127,7 @@ constexpr char kLastUnit[] = "Sunteti la ultima unitate din lista: END continua 
 constexpr char kMonthKeys[] = "Tastati luna (01-12) si Enter; END continua, DEL abandoneaza.";
 constexpr char kFromMonth[] = "De la luna: de la 01 la 12.";
 constexpr char kToMonth[] = "Pana la luna: de la %02u (De la luna) la 12.";
-constexpr char kFlagKeys[] = "Tastati D (da) sau N (nu); END continua, DEL abandoneaza.";
+constexpr char kFlagKeys[] = "Tastati DA sau NU; END continua, DEL abandoneaza.";
 constexpr char kLastOption[] = "Sunteti la ultimul camp: END continua, DEL abandoneaza.";
 
 // The options screen `E1`, 38 x 20; row 2 takes the letter-spaced year.
@@ -420,12 +421,12 @@ void choose_options(State& s) {
       }
       continue;
     }
-    const int rc = read_choice(1, buf);
-    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[0])));
+    bool da = false;
+    const int rc = read_da_nu_field(da);
     if (rc == kDel) plat::exit_program(0);
     if (rc == kEnd) break;
-    if (rc == 0 && (c == 'D' || c == 'N')) {
-      s.mask[f - 2] = c == 'D';
+    if (rc == 0) {
+      s.mask[f - 2] = da;
       f = std::min(f + 1, kLast);
     } else if (rc == kUp) {
       --f;

@@ -6,7 +6,6 @@
 #include <cassert>
 #include <string>
 #include <type_traits>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +21,7 @@
 #include "toolkit/listing.h"
 #include "toolkit/shared.h"
 #include "toolkit/fiscal_codes.h"
+#include "toolkit/yes_no.h"
 #include "vat/generator.h"
 #include "vat/messages.h"
 
@@ -346,8 +346,8 @@ bool choose_cells(Generator& g, Family f) {
     puttext(1, 1, 80, 25, cells);
     note.show();
     gotoxy(24 + 25 * c, y);
-    char out[4] = "";
-    int r = read_choice(2, out);
+    bool da = false;
+    int r = read_da_nu_field(da);
     if (r == 79) break;
     if (r == 72 || r == 75) {
       dir = -1;
@@ -356,14 +356,7 @@ bool choose_cells(Generator& g, Family f) {
       dir = 1;
       step(t, c, dir);
     } else if (r == 0) {
-      char a = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
-      char b = static_cast<char>(std::toupper(static_cast<unsigned char>(out[1])));
-      bool nu = a == 'N' && b == 'U', da = a == 'D' && b == 'A';
-      if (!nu && !da) {
-        note.refuse(kAnswerDaNu);
-        continue;
-      }
-      if (nu) g.masti[t][from + c] = 0;
+      if (!da) g.masti[t][from + c] = 0;
       // Only invoices can be taken: other types are shown, never chosen.
       if (da && t == 1) g.masti[t][from + c] = 1;
       if (da && t != 1) note.refuse(kOnlyInvoicesTaken);

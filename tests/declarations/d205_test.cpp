@@ -438,6 +438,9 @@ TEST(D205, RefusedValuesSayWhy) {
       {"a name left empty", "AI16\r1800101221144\r\r\x1bTP", "Camp obligatoriu: Nume."},
       {"a name of no letter", "AI16\r1800101221144\r7-\r\x1bTP", "Camp obligatoriu: Nume."},
       {"a country of no table", "AI16\r1800101221144\rIon\rZZ\r\x1bTP", "Cod de tara inexistent."},
+      // Esc before the name is taken drops the codes typed, and says so.
+      {"Esc while the name is typed", "AI16\r1800101221144\rPOP\x1bTP",
+       "Randul inceput nu a fost adaugat: un rand se pastreaza numai cu numele scris."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

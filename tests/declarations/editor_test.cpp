@@ -554,8 +554,26 @@ TEST(Editor, SecondPageProRata) {
   EXPECT_TRUE(shown(r, "Pro rata: 85,5"));
 }
 
-// A D/N mark is a choice: a paste makes none (the status line says why),
-// a typed D sets it.
+// The annex's "(Da,Nu)" marks take DA or NU whole: a single D waits for
+// its A (Enter refused meanwhile), a stray U is refused at once and not
+// kept, and nothing typed at the last mark reaches the D100 screen.
+TEST(Editor, TheAnnexsDaNuMarksTakeTheWholeAnswer) {
+  Sandbox sb;
+  builders::DeclarationValues v = old_values();
+  v.vat_period = 1;
+  with_record(sb, v);
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(1)},
+                                      esc() + esc() + esc() + repeat("\r", 5) + "d\ra" + "unu" + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  EXPECT_TRUE(harness::noted(r, "Raspundeti cu Da sau Nu."));
+  const DeclarationRecord rec = read_record(sb, 2026, decl_2026);
+  EXPECT_EQ(harness::by_value(rec.tail(1).temei_105), 1);
+  EXPECT_EQ(harness::by_value(rec.tail(1).refund), 0);
+  EXPECT_EQ(harness::by_value(rec.head(1).declared[0]), 0);
+}
+
+// A Da/Nu mark is a choice: a paste makes none (the status line says why),
+// a typed DA sets it.
 TEST(Editor, APasteAtAMarkChoosesNothing) {
   struct Case {
     const char* what;
@@ -563,7 +581,7 @@ TEST(Editor, APasteAtAMarkChoosesNothing) {
     bool set;
   } const cases[] = {
       {"pasted", harness::burst("DAUNE MATERIALE"), false},
-      {"typed", "D", true},
+      {"typed", "DA", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -692,9 +710,9 @@ TEST(Editor, EveryRefusedKeySaysWhyOnTheStatusLine) {
        "Numar de facturi 70000: fisierul tine cel mult 65.535.",
        [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.tail(1).issued_after_check.count), 0); }},
       {"Esc on a mark", monthly, 1, second_page + esc() + esc() + repeat("\r", 7) + esc(),
-       "Tasta fara efect: D sau N, Sus, Jos/Enter/Dreapta.",
+       "Tasta fara efect: DA sau NU, Sus, Jos/Enter/Dreapta.",
        [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.tail(1).reverse_charge[0]), 0); }},
-      {"a mark other than D or N", monthly, 1, second_page + esc() + "x" + repeat("\r", 7) + esc(), "Raspundeti cu D (da) sau N (nu).",
+      {"a mark other than DA or NU", monthly, 1, second_page + esc() + "x" + repeat("\r", 7) + esc(), "Raspundeti cu Da sau Nu.",
        [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.tail(1).reverse_charge[0]), 0); }},
       {"a pro rata of 0", monthly, 1, second_page + esc() + repeat("\r", 4) + "0\r" + repeat("\r", 3) + esc(),
        "Pro rata 0 nu se poate: de la 0,01 la 100.", pro_rata_kept},
@@ -703,7 +721,7 @@ TEST(Editor, EveryRefusedKeySaysWhyOnTheStatusLine) {
       {"Left on the pro rata", monthly, 1, second_page + esc() + repeat("\r", 4) + harness::kLeft() + repeat("\r", 3) + esc(),
        "Tasta fara efect: pro rata de la 0,01 la 100, Sus, Jos/Enter/Dreapta.", pro_rata_kept},
       {"Esc on the refund mark", monthly, 1, second_page + esc() + repeat("\r", 6) + esc() + "\r" + esc(),
-       "Tasta fara efect: D sau N, Sus/Stanga, Jos/Enter/Dreapta.",
+       "Tasta fara efect: DA sau NU, Sus/Stanga, Jos/Enter/Dreapta.",
        [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.tail(1).refund), 0); }},
       // The obligations (a quarterly payer in February has no VAT return).
       {"Up on the first obligation", quarterly, 2, esc() + up() + esc(), "Sunteti pe primul camp: Sus nu mai are unde merge.",
@@ -728,6 +746,21 @@ TEST(Editor, EveryRefusedKeySaysWhyOnTheStatusLine) {
     EXPECT_TRUE(harness::noted(r, c.why)) << r.last().text();
     c.kept(read_record(sb, 2026, decl_2026));
   }
+}
+
+// A field left with Enter or Down on nothing typed keeps its text as it
+// stands: the manager's name and function are not recased.
+TEST(Editor, AFieldLeftUntypedKeepsItsText) {
+  Sandbox sb;
+  builders::DeclarationValues v = old_values();
+  v.manager = "MARIA DEMOIANU";
+  v.manager_function = "director economic";
+  with_record(sb, v);
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, repeat("\r", 13) + repeat(down(), 2) + esc() + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  const declaration_identification id = read_record(sb, 2026, decl_2026).id();
+  EXPECT_EQ(text(id.manager, 30), "MARIA DEMOIANU" + std::string(16, ' '));
+  EXPECT_EQ(text(id.manager_function, 30), "director economic" + std::string(13, ' '));
 }
 
 // An IBAN pasted in its printed form, in groups of four, is taken without
@@ -796,15 +829,20 @@ using harness::quoted;
 
 // A window closed on the identification screen keeps every field left
 // before it (a normal end writes them all); the field being typed in is
-// not one of them.
+// not one of them. The editor is the window's own process, or started
+// from a shell in it: then the closed terminal's failed read tells it
+// first, and the hang-up signal may never come.
 TEST(Editor, AClosedWindowKeepsTheFieldsLeftBeforeIt) {
   if (plat::find_program("tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  for (const bool from_shell : {false, true}) {
+  SCOPED_TRACE(from_shell ? "started from a shell" : "the window's own process");
   Sandbox sb;
   lay_header(sb, 2026);
   builders::write_declaration(unit_files(sb, 2025), decl_2024_jul_2025, old_values());
-  std::string run = "read go\ncd " + quoted(sb.work_dir().string()) + "\nexec env -i";
+  std::string run = "read go\ncd " + quoted(sb.work_dir().string()) + (from_shell ? "\nenv -i" : "\nexec env -i");
   for (const std::string& e : sb.environment()) run += " " + quoted(e);
   run += " " + quoted((harness::bin_dir() / "identc26").string()) + " x " + quoted(params(2)) + "\n";
+  if (from_shell) run += "echo ended\n";
   fs::path script = sb.root() / "editor.sh";
   harness::write_file(script, run);
   const std::string tmux = "tmux -f /dev/null -S " + (sb.root() / "tmux.sock").string() + " ";
@@ -842,6 +880,7 @@ TEST(Editor, AClosedWindowKeepsTheFieldsLeftBeforeIt) {
   EXPECT_EQ(text(id.locality, 20), "Turda" + std::string(15, ' '));
   EXPECT_EQ(text(id.street, 24), street_before) << "the field being typed in was not left";
   EXPECT_EQ(text(id.fiscal_code, 13), "RO18547290   ");
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
 #include "tests/harness/probe_values.h"
 #include "toolkit/choices.h"
 #include "toolkit/console.h"
@@ -120,6 +121,19 @@ int main(int argc, char** argv) {
     while (!stop_typed()) ++went_on;
     result("stopped after %d", went_on);
     return 0;
+  }
+  if (what == "launch") {
+    // A launcher: the text field's scenario run as a program of its own,
+    // waited for, as the suite's launchers run their programs.
+    const int rc = plat::run_found_program(argv[0], {argv[0], "cit_text", argc > 2 ? argv[2] : ""});
+    return rc;
+  }
+  if (what == "last_message") {
+    // A program's last message on row 24, then the wait for its last key.
+    cprintf("primul rand");
+    gotoxy(1, 24);
+    cprintf("%s", at(0).c_str());
+    end_after_key("\nSFARSIT PROGRAM. Apasa o tasta...");
   }
   if (what == "eroare") {
     eroare(at(0).c_str());

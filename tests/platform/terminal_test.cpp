@@ -58,6 +58,13 @@ class Terminal : public ::testing::Test {
     const bool dumb = env.find("TERM=dumb") != std::string::npos;
     ASSERT_TRUE(eventually([&] { return refreshes() > 0 || (dumb && !read_file(sb_.root() / "out.bin").empty()); }));
   }
+  // The shell's reports of a stopped job so far.
+  int stops() {
+    std::string out = read_file(sb_.root() / "out.bin");
+    int n = 0;
+    for (size_t at = out.find("Stopped"); at != std::string::npos; at = out.find("Stopped", at + 1)) ++n;
+    return n;
+  }
   // Screens drawn so far: each ends by showing the cursor.
   int refreshes() {
     std::string out = read_file(sb_.root() / "out.bin");
@@ -326,9 +333,24 @@ TEST_F(Terminal, RunsIn80By24WithTheStatusLineShown) {
   EXPECT_TRUE(shows("rc=0 out=[x   ]")) << pane(false);
 }
 
-// Ctrl+Z gives the terminal back as it was; going on (fg) takes it again
-// and draws the screen anew: keys are keys again, nothing echoed.
-TEST_F(Terminal, ComesBackWholeFromCtrlZ) {
+// At 80 x 24 a program's last message, printed on row 24, shows with the
+// wait for its last key under it.
+TEST_F(Terminal, TheLastMessageShowsAbove80By24sLastKey) {
+  start_probe("Documente cu numar nou: 35", "last_message " + kParams, "-x 80 -y 24");
+  ASSERT_TRUE(eventually([&] { return shows("SFARSIT PROGRAM. Apasa o tasta..."); })) << pane(false);
+  std::vector<std::string> rows = rows_of(pane(false));
+  ASSERT_GE(rows.size(), 24u);
+  EXPECT_EQ(rows[22], "Documente cu numar nou: 35") << pane(false);
+  EXPECT_EQ(rows[23].rfind("SFARSIT PROGRAM. Apasa o tasta...", 0), 0u) << pane(false);
+  keys({"x"});
+  ASSERT_TRUE(eventually([&] { return ended(); })) << pane(false);
+}
+
+// Where the terminal has no job control (the probe runs under a shell
+// without it, as under script -c or a terminal's -e command), nothing would
+// bring a stopped program back: Ctrl+Z leaves the program and the terminal
+// as they were, and says so; keys are keys, nothing echoed.
+TEST_F(Terminal, CtrlZWithoutJobControlLeavesAllAsItWas) {
   start_probe("4|", "cit_text " + kParams);
   int before = refreshes();
   keys({"a"});
@@ -336,23 +358,66 @@ TEST_F(Terminal, ComesBackWholeFromCtrlZ) {
   const std::string tty = tmux("display-message -p -t " + session_ + " '#{pane_tty}'");
   const std::string stty = "stty -a -F " + tty.substr(0, tty.find('\n'));
   keys({"C-z"});
-  ASSERT_TRUE(eventually([&] { return capture(stty).find(" icanon") != std::string::npos; })) << capture(stty);
-  EXPECT_NE(capture(stty).find(" echo "), std::string::npos);
-  // fg: the shell and the probe go on.
-  const std::string shell = std::to_string(std::stoi(read_file(sb_.root() / "pid")));
-  before = refreshes();
-  capture("kill -CONT " + shell + "; pkill -CONT -P " + shell);
-  ASSERT_TRUE(eventually([&] { return capture(stty).find("-icanon") != std::string::npos; })) << capture(stty);
-  ASSERT_TRUE(eventually([&] { return refreshes() > before; }));
-  // The whole screen drawn again: the terminal was cleared first.
-  std::string out = read_file(sb_.root() / "out.bin");
-  EXPECT_NE(out.rfind("\x1b[2J"), std::string::npos);
+  ASSERT_TRUE(eventually([&] { return shows("Ctrl+Z fara efect"); })) << pane(false);
+  EXPECT_NE(capture(stty).find("-icanon"), std::string::npos) << capture(stty);
   before = refreshes();
   keys({"b"});
   ASSERT_TRUE(eventually([&] { return refreshes() > before; }));
   keys({"Enter"});
   ASSERT_TRUE(eventually([&] { return ended(); })) << pane(false);
   EXPECT_TRUE(shows("rc=0 out=[ab  ]")) << pane(false);
+}
+
+// Under a shell with job control, Ctrl+Z gives the terminal back as it
+// was and fg takes it again, the screen drawn anew and keys read, every
+// time: the program alone, and started by a launcher that waits for it
+// (the launcher is stopped first, and the shell takes the terminal back
+// before the program's own stop). A few cycles each here; the loop has
+// been run by hand over twenty.
+TEST_F(Terminal, ComesBackWholeFromCtrlZEveryTime) {
+  if (plat::find_program("bash").empty()) GTEST_SKIP() << "bash is not installed";
+  for (const char* scenario : {"cit_text", "launch"}) {
+    SCOPED_TRACE(scenario);
+    TearDown();
+    socket_ = (sb_.root() / ("tmux" + std::to_string(++runs_) + ".sock")).string();
+    fs::remove(sb_.root() / "out.bin");
+    fs::remove(sb_.root() / "stty.txt");
+    const fs::path job = sb_.root() / "job.sh";
+    write_file(job, "PROBE='24|' " + (testbin_dir() / "toolkit_probe").string() + " " + scenario + " " + kParams + "\n");
+    // No line editing: the shell reads its commands in line mode, so the
+    // terminal's modes tell who has it.
+    tmux("new-session -d -s " + session_ +
+         " -x 100 -y 30 'env -i PATH=/usr/bin:/bin TERM=xterm PS1=$ bash --norc --noprofile --noediting -i'");
+    tmux("set-option -g status off");
+    tmux("pipe-pane -O -t " + session_ + " 'cat >> " + (sb_.root() / "out.bin").string() + "'");
+    const std::string tty = tmux("display-message -p -t " + session_ + " '#{pane_tty}'");
+    const std::string stty = "stty -a -F " + tty.substr(0, tty.find('\n'));
+    ASSERT_TRUE(eventually([&] { return shows("$"); })) << pane(false);
+    keys({"'. " + job.string() + " ; stty -a > " + (sb_.root() / "stty.txt").string() + "'", "Enter"});
+    ASSERT_TRUE(eventually([&] { return capture(stty).find("-icanon") != std::string::npos && refreshes() > 0; }));
+    std::string typed;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+      SCOPED_TRACE(cycle);
+      keys({"C-z"});
+      ASSERT_TRUE(eventually([&] { return stops() > cycle; })) << pane(false);
+      ASSERT_TRUE(eventually([&] { return capture(stty).find(" icanon") != std::string::npos; })) << capture(stty);
+      const int before = refreshes();
+      keys({"fg", "Enter"});
+      ASSERT_TRUE(eventually([&] { return refreshes() > before && capture(stty).find("-icanon") != std::string::npos; }))
+          << capture(stty) << pane(false);
+      const int drawn = refreshes();
+      const std::string letter(1, static_cast<char>('a' + cycle));
+      keys({letter});
+      typed += letter;
+      ASSERT_TRUE(eventually([&] { return refreshes() > drawn && shows(typed); })) << pane(false);
+    }
+    keys({"Enter"});
+    ASSERT_TRUE(eventually([&] { return ended(); })) << pane(false);
+    // A launcher draws its own screen again once its program ends: the
+    // program's last screen is in the record.
+    const std::string result = "rc=0 out=[" + typed + std::string(24 - typed.size(), ' ') + "]";
+    EXPECT_TRUE(eventually([&] { return read_file(sb_.root() / "out.bin").find(result) != std::string::npos; }));
+  }
 }
 
 // A Latin-2 terminal (the locale's set): its keyboard's ţ is ţ, and the

@@ -241,7 +241,9 @@ TEST(Fields, AClipboardPasteFillsTheFieldWithItsFirstLine) {
 // editor that ends at once leaves it there); a pasted line end alone is no
 // text lost. Typed keys keep the editors' ways.
 TEST(Fields, APasteNeverRunsOnPastItsField) {
-  const std::string note = "Textul lipit nu incape in camp: restul a fost ignorat.";
+  // A text keeps what fits; a number refused whole says so.
+  const std::string cut = "Textul lipit nu incape in camp: restul a fost ignorat.";
+  const std::string refused = "Textul lipit nu incape in camp: a fost refuzat intreg.";
   struct PasteCase {
     Case run;
     bool noted;
@@ -274,6 +276,7 @@ TEST(Fields, APasteNeverRunsOnPastItsField) {
     harness::Run r = run_editor(c.run.scenario, c.run.probe, c.run.keys);
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(r.last().row(20), c.run.want);
+    const std::string& note = std::string(c.run.scenario) == "numar" ? refused : cut;
     bool noted = false;
     for (const Screen& s : r.screens) noted = noted || s.row(25) == note;
     EXPECT_EQ(noted, c.noted);
@@ -293,7 +296,7 @@ TEST(Fields, ARefusedPastedNumberSaysWhatTheFieldDoesNotTake) {
   } const cases[] = {
       {"digits that fill the field, then a letter", "3|0|0", burst("217a") + "\r", "In acest camp se scriu numai cifre."},
       {"a point in a field of whole numbers", "4|0|0", burst("46.34") + "\r", "In acest camp se scriu numai cifre."},
-      {"digits alone, too many", "3|0|0", burst("2171") + "\r", "Textul lipit nu incape in camp: restul a fost ignorat."},
+      {"digits alone, too many", "3|0|0", burst("2171") + "\r", "Textul lipit nu incape in camp: a fost refuzat intreg."},
       {"a point typed where there are no decimals", "4|0|0", "46.\r", "Acest camp nu are zecimale."},
   };
   for (const ReasonCase& c : cases) {

@@ -16,6 +16,7 @@
 #include "platform/keys.h"
 #include "tests/harness/terminal_reads.h"
 #include "toolkit/choices.h"
+#include "toolkit/yes_no.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 
@@ -149,7 +150,9 @@ TEST(TerminalKeys, ACommandKeyWithoutEffectInATypedFieldSaysSo) {
 }
 
 // One rule for every "(Da,Nu)" question: the two letters, in either case;
-// Enter, Esc, a single letter and any other answer are refused.
+// Enter, Esc, a single letter and any other answer are refused. A letter
+// that begins no answer is refused at once and not kept, so the next
+// letters answer without a Backspace first.
 TEST(TerminalKeys, ADaNuQuestionTakesOnlyDaOrNu) {
   struct Case {
     const char* name;
@@ -162,12 +165,63 @@ TEST(TerminalKeys, ADaNuQuestionTakesOnlyDaOrNu) {
       {"Esc refused", {"\x1b", "N", "U"}, false},
       {"a single D and Enter refused", {"D", "\r", "\x7f", "N", "U"}, false},
       {"another answer refused", {"d", "u", "N", "u"}, false},
+      {"a stray first letter refused, not kept", {"U", "N", "U"}, false},
+      {"D then N refused with it", {"D", "N", "d", "a"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Keyboard k(c.reads);
     bool yes = !c.yes;
     at_terminal(k, [&] { yes = read_da_nu(); });
+    EXPECT_EQ(yes, c.yes);
+    EXPECT_EQ(k.left(), 0u);
+  }
+}
+
+// A "(Da,Nu)" field of a form: the answer as the question takes it, and
+// the form's keys leave it as the field editors return them.
+TEST(TerminalKeys, ADaNuFieldLeavesWithTheFormsKeys) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> reads;
+    int rc;
+    bool yes;
+  } const cases[] = {
+      {"NU", {"N", "U"}, 0, false},
+      {"da after a stray letter", {"x", "d", "a"}, 0, true},
+      {"Up", {"\x1b[A"}, 72, false},
+      {"Enter on nothing typed", {"\r"}, 13, false},
+      {"Down drops the letter begun", {"D", "\x1b[B"}, 80, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Keyboard k(c.reads);
+    bool yes = false;
+    int rc = -1;
+    at_terminal(k, [&] { rc = read_da_nu_field(yes); });
+    EXPECT_EQ(rc, c.rc);
+    EXPECT_EQ(yes, c.yes);
+    EXPECT_EQ(k.left(), 0u);
+  }
+}
+
+// A "(D,N)" question takes the one letter; any other key is refused at
+// once.
+TEST(TerminalKeys, ADNQuestionTakesOneLetter) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> reads;
+    bool yes;
+  } const cases[] = {
+      {"D", {"D"}, true},
+      {"n", {"n"}, false},
+      {"Enter and another letter refused", {"\r", "x", "d"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Keyboard k(c.reads);
+    bool yes = !c.yes;
+    at_terminal(k, [&] { yes = read_d_n(); });
     EXPECT_EQ(yes, c.yes);
     EXPECT_EQ(k.left(), 0u);
   }

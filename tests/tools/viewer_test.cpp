@@ -81,6 +81,29 @@ TEST(Viewer, ShowsBoxCharactersAndPlainFramesInMode4) {
   }
 }
 
+// A file that is UTF-8 throughout (a declaration's XML) shows its letters
+// as written; a listing in code page 852 whose bytes are no UTF-8 stays as
+// the page's letters.
+TEST(Viewer, ShowsAUtf8FilesLettersAsWritten) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* want;
+  } const cases[] = {
+      {"UTF-8", "<den>Ţesături şi aţă Ă</den>", "<den>Ţesături şi aţă Ă</den>"},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFţ─│", "ţ─│"},
+      {"code page 852", "\xDD" "esaturi \xAD" "i a\xEE\xC7 \xB3", "Ţesaturi şi aţă │"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    write_file(sb.work_dir() / "F.XML", c.bytes);
+    harness::Run r = sb.run_deliverable("VWR", {"1", "F.XML"}, "\x1b");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.last().row(1), c.want);
+  }
+}
+
 TEST(Viewer, ScrollsSidewaysThroughLongLines) {
   Sandbox sb;
   std::string line;

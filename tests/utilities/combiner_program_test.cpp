@@ -1227,7 +1227,7 @@ TEST(Combiner, TwoSampleUnitsCumulatedForJanuaryFileWhole) {
 
   // C, C, R; January alone; every kind of data; the access word; a key.
   harness::Run r = sb.run_deliverable("combiner", {"C", "00030126001C:\\GLX70\\DEMO\\"},
-                                      std::string("CCR") + harness::kEnd() + "\r\r" + "DDDDDDDDD" + harness::kEnd() +
+                                      std::string("CCR") + harness::kEnd() + "\r\r" + "DADADADADADADADADA" + harness::kEnd() +
                                           "cumula" + "x");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
 
@@ -1340,7 +1340,7 @@ TEST(Combiner, AFirmOnTwoAccountsStaysOnePartnerPerAccount) {
     EXPECT_EQ(harness::read_d406_back(d406_of(sb, unit)).errors, std::vector<std::string>{});
   }
   harness::Run r = sb.run_deliverable("combiner", {"C", "00030126001C:\\GLX70\\DEMO\\"},
-                                      std::string("CCR") + harness::kEnd() + "\r\r" + "DDDDDDDDD" + harness::kEnd() +
+                                      std::string("CCR") + harness::kEnd() + "\r\r" + "DADADADADADADADADA" + harness::kEnd() +
                                           "cumula" + "x");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   // One record of each firm per account, in the result's masters.
@@ -1369,7 +1369,7 @@ TEST(Combiner, TwoSampleUnitsCumulatedForTwoMonthsKeepEachDocumentsNumberAcrossT
   change_second_unit(s);
   const std::string one = d406_of(sb, "0001", "02"), two = d406_of(sb, "0002", "02");
   harness::Run r = sb.run_deliverable("combiner", {"C", "00030226001C:\\GLX70\\DEMO\\"},
-                                      std::string("CCR") + harness::kEnd() + "\r\r" + "DDDDDDDDD" + harness::kEnd() +
+                                      std::string("CCR") + harness::kEnd() + "\r\r" + "DADADADADADADADADA" + harness::kEnd() +
                                           "cumula" + "x");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
 
@@ -1426,7 +1426,7 @@ TEST(Combiner, ThreeSampleUnitsCumulatedIntoAFourthNameThePartnersWithoutACodeAs
   const std::string one = d406_of(sb, "0001"), two = d406_of(sb, "0002"), four = d406_of(sb, "0004");
 
   harness::Run r = sb.run_deliverable("combiner", {"C", "00030126001C:\\GLX70\\DEMO\\"},
-                                      std::string("CCRC") + harness::kEnd() + "\r\r" + "DDDDDDDDD" + harness::kEnd() +
+                                      std::string("CCRC") + harness::kEnd() + "\r\r" + "DADADADADADADADADA" + harness::kEnd() +
                                           "cumula" + "x");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   // The result's master: the occasional customers under their substitute
@@ -1495,7 +1495,9 @@ TEST(Combiner, EveryRefusalOfTheScreensSaysWhy) {
       {"month 13", "RCC" + end + "13\r", "De la luna: de la 01 la 12."},
       {"an end month before the first", "RCC" + end + "05\r03\r", "Pana la luna: de la 05 (De la luna) la 12."},
       {"up at the first option", "RCC" + end + harness::kUp(), "Sunteti pe primul camp: Sus nu mai are unde merge."},
-      {"a key the flags take not", "RCC" + end + "\r\rQ", "Tastati D (da) sau N (nu); END continua, DEL abandoneaza."},
+      {"a key the flags take not", "RCC" + end + "\r\r" + harness::kHome(), "Tastati DA sau NU; END continua, DEL abandoneaza."},
+      // A letter that begins neither answer is refused at once, not kept.
+      {"a letter the flags take not", "RCC" + end + "\r\rQ", "Raspundeti cu Da sau Nu."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1598,7 +1600,7 @@ TEST(Combiner, AChainAndACumulationOfOneUnitNeverRunTogether) {
   harness::Sandbox sb;
   lay_sample_units(sb);
   const std::string end = harness::kEnd();
-  const std::string options = std::string("\r\r") + "DDDDDDDDD" + end + "cumula" + "x";
+  const std::string options = std::string("\r\r") + "DADADADADADADADADA" + end + "cumula" + "x";
   const std::string for_first = "00010126001C:\\GLX70\\DEMO\\", for_result = "00030126001C:\\GLX70\\DEMO\\";
   const fs::path d406 = sb.drive('C') / "xml" / "913572461" / "406_0126.xml";
   {
