@@ -266,6 +266,10 @@ std::string run_option(const LauncherState& s, int option) {
   if (say_leftovers(std::string(file.NUME) + "\\", cleared)) clrscr();
   for (const Piece& p : s.pieces) {
     if (option != 0 && p.option != option) continue;
+    // With its keys piped the launcher names each piece on its standard
+    // error as it starts it, as it names one that stops: a piece's screens
+    // in the trace need not show its banner.
+    if (!plat::terminal_backend()) std::fprintf(stderr, "piece: %s\n", p.name);
     const int status = run_piece(p, s.parameter_string);
     if (status == 0) continue;
     plat::end_chain(false);

@@ -926,7 +926,9 @@ void open_d406(Frame<S>& f, const char* message, ledger::D406Stage follows) {
   // A piece of a quarterly chain appends to the quarter's file, any other
   // to the month's.
   const auto period = f.edition->quarter_end_only ? ledger::D406Period::quarter : ledger::D406Period::month;
-  ledger::append_d406(f.d406_path.c_str(), follows, period, message);
+  std::string said = message ? message : "";
+  if (f.edition->added) said += f.edition->added;
+  ledger::append_d406(f.d406_path.c_str(), follows, period, said.c_str());
 }
 
 namespace {
