@@ -290,9 +290,9 @@ void make_folders(const std::string& folder) {
 
 }  // namespace
 
-void run_oneoff(const char* list_text, OneOffKind kind, const char* argv0) {
+void run_oneoff(const char* list_text, OneOffKind kind, int argc, char** argv) {
   // The listing's viewer is the suite's, beside the program.
-  take_program_folder(argv0);
+  take_no_arguments(argc, argv);
   Client c;
   try {
     c = parse_client(list_text);

@@ -47,6 +47,6 @@ double payout_control(const PayoutTotals& t);
 bool payout_totals_fit(const PayoutTotals& t);
 
 // The program: the dividend file, the listing of refused codes and the XML.
-[[noreturn]] void run_oneoff(const char* list_text, OneOffKind kind, const char* argv0);
+[[noreturn]] void run_oneoff(const char* list_text, OneOffKind kind, int argc, char** argv);
 
 }  // namespace d205

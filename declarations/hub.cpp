@@ -110,9 +110,17 @@ const char* browser_name() {
 }  // namespace
 
 void print_menu(const HubState& s) {
-  const char* adobe_end = s.mask_adobe ? "si lansare ADOBE pentru listare" : "(nu s-a putut detecta ADOBE)   ";
-  char browser[32];
-  std::snprintf(browser, sizeof browser, s.mask_browser ? "(browser %s)" : "(%s)", browser_name());
+  // What was not found is named with the variable that chooses it.
+  char adobe_end[48];
+  const char* reader_variable = plat::outside_variable(pdf_reader(s));
+  std::snprintf(adobe_end, sizeof adobe_end, s.mask_adobe ? "si lansare ADOBE pentru listare" : "(nu s-a detectat ADOBE: %s)",
+                reader_variable ? reader_variable : "PDF_VIEWER");
+  char browser[40];
+  const char* browser_variable = plat::outside_variable(browser_name());
+  if (s.mask_browser)
+    std::snprintf(browser, sizeof browser, "(browser %s)", browser_name());
+  else
+    std::snprintf(browser, sizeof browser, "(%s: %s)", browser_name(), browser_variable ? browser_variable : "BROWSER");
   // Right after start-up the cursor stands on the banner's bottom row, just
   // right of its box: the first line goes there, and 6 and G share a line,
   // so that the whole menu fits under the banner in 25 rows.
@@ -137,7 +145,7 @@ void print_menu(const HubState& s) {
     cprintf("\n A.Dosarul fiscal (token)         B.Declaratia B900 NOTARI (token)");
   } else {
     // B starts the B900 program, which opens no page.
-    cprintf("\n   Nu s-a putut detecta browserul de internet %-12.12s", browser);
+    cprintf("\n   Nu s-a putut detecta browserul de internet %-20.20s", browser);
     cprintf("\n                                  B.Declaratia B900 NOTARI (token)");
   }
   cprintf("\n C.Declaratia 392 (token)         D.Declaratia 1046 (token)");
@@ -148,8 +156,10 @@ void print_menu(const HubState& s) {
   cprintf("\n N.Declaratia pentru case de marcat                   Actualizat la %s", s.edition->updated_date);
   cprintf("\n O.Declaratia pentru case de marcat nefolosita                         %s", s.edition->updated_time);
   cprintf("\n P.Declaratia 406                 Q.Declaratia 406 anuala - Mijloace Fixe");
-  cprintf("\nOptiune (0,1,3,4,5,6%s,C,D,E,F%s,K,L%s,N,O,P,Q):", s.mask_browser ? ",7,8,9,A,B" : ",B",
-          s.mask_adobe ? ",G,I" : "", s.mask_adobe ? ",M" : "");
+  // Every option the menu shows is offered; one whose outside program is
+  // missing is refused naming its variable.
+  cprintf("\nOptiune (0,1,3,4,5,6%s,C,D,E,F%s,K,L,M,N,O,P,Q):", s.mask_browser ? ",7,8,9,A,B" : ",B",
+          s.mask_adobe ? ",G,I" : ",I");
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "records/file_names.h"
 #include "toolkit/choices.h"
 #include "toolkit/console.h"
+#include "toolkit/editions.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/listing.h"
@@ -176,8 +177,8 @@ std::string runr10_name(Period p) {
 
 // ---- runr32: the quarterly statements by year ----
 
-void runr32_before(Launch& l) {
-  if (l.period.month % 3 != 0) fail_fast(kQuarterMonthsOnly);
+void runr32_before(Launch&) {
+  editions::refuse_unless_quarter_end(kQuarterMonthsOnly);
 }
 
 // ---- runr08: the VAT listing and D394 data entry ----

@@ -34,18 +34,29 @@ char system_drive() {
   return 'C';
 }
 
+DriveMapping drive_mapping(char drive) {
+  const std::string var = std::string("DRIVE_") + drive;
+  if (const char* root = std::getenv(var.c_str()); root && *root) return DriveMapping::variable;
+  return drive == system_drive() ? DriveMapping::home : DriveMapping::none;
+}
+
 namespace {
 
 // The folder of a drive letter (upper case), without a final separator;
 // empty for a drive that is not mapped.
 std::string drive_folder(char drive) {
-  std::string var = std::string("DRIVE_") + drive;
   std::string out;
-  if (const char* root = std::getenv(var.c_str()); root && *root) {
-    out = root;
-  } else if (drive == system_drive()) {
-    const char* home = std::getenv("HOME");
-    out = home && *home ? home : "/";
+  switch (drive_mapping(drive)) {
+    case DriveMapping::variable:
+      out = std::getenv((std::string("DRIVE_") + drive).c_str());
+      break;
+    case DriveMapping::home: {
+      const char* home = std::getenv("HOME");
+      out = home && *home ? home : "/";
+      break;
+    }
+    case DriveMapping::none:
+      break;
   }
   while (out.size() > 1 && out.back() == '/') out.pop_back();
   return out;

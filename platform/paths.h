@@ -15,6 +15,12 @@ namespace plat {
 // Upper-case letter of the system drive.
 char system_drive();
 
+// How a drive letter gets its folder: its variable DRIVE_X, the home folder
+// (the system drive without its variable), or none (a folder that does not
+// exist).
+enum class DriveMapping { variable, home, none };
+DriveMapping drive_mapping(char drive);
+
 // '\' becomes '/', a leading drive becomes its folder, and the code page
 // 852 letters of the system's names their UTF-8 (a path that begins with
 // '/' is this machine's already and keeps its bytes).

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
           .message = "\nS-au adaugat facturile catre clienti in fisierul %s",
           .nothing_message = false,
           .end_when_empty = false,
+          .added = "\n    (antetul facturilor catre clienti: numarul si totalurile trimestrului)",
       },
       .filer = customers::Filer::quarterly,
       .sources = customers::kQuarterSources,

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
           .message = "\nS-au adaugat facturile catre clienti in fisierul %s",
           .nothing_message = false,
           .end_when_empty = true,
+          .added = "\n    (facturile lunii)",
       },
       .filer = customers::Filer::monthly,
       .file = customers::InvoiceFile::invoices,

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
           .message = "\nS-au adaugat facturile catre clienti in fisierul %s",
           .nothing_message = false,
           .end_when_empty = false,
+          .added = "\n    (facturile cu bon fiscal ale lunii; sectiunea SalesInvoices se inchide)",
       },
       .filer = customers::Filer::monthly,
       .file = customers::InvoiceFile::fiscal_receipts,

@@ -4,4 +4,4 @@
 
 extern const char kClientList[];
 
-int main(int, char** argv) { d205::run_oneoff(kClientList, d205::OneOffKind::pdf_form_import, argv[0]); }
+int main(int argc, char** argv) { d205::run_oneoff(kClientList, d205::OneOffKind::pdf_form_import, argc, argv); }

@@ -1,12 +1,13 @@
 // The suite's table of editions and the one period check of its programs.
-#include "toolkit/editions.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 
+#include "toolkit/editions.h"
 #include "toolkit/files.h"
+#include "toolkit/globals.h"
 
 namespace editions {
 
@@ -125,6 +126,23 @@ std::string month_text(uint32_t at) { return std::string(kMonths[at % 100 - 1]) 
 
 }  // namespace
 
+const char* program_for(const Job& job, unsigned year, unsigned month);
+
+namespace {
+
+// What serves `period` for `job`: the line that names its program, or that
+// none does and what is made in its stead.
+std::string serving_text(const Job& job, const char* period, unsigned year, unsigned month) {
+  if (const char* serving = program_for(job, year, month))
+    return std::string("Pentru ") + period + " folositi " + serving + ".";
+  std::string line = std::string("Pentru ") + period + " nu exista program.";
+  if (const char* other = job.instead ? program_for(*job.instead, year, month) : nullptr)
+    line += std::string("\n") + job.instead_makes + " il face " + job.instead_launcher + " (" + other + ").";
+  return line;
+}
+
+}  // namespace
+
 const Job* jobs(size_t& count) {
   count = std::size(kJobs);
   return kJobs;
@@ -184,11 +202,28 @@ void refuse_unserved_period(const char* program, int argc, char** argv) {
   else
     std::snprintf(period, sizeof period, "%02u/%04u", month, year);
   const std::string served = served_text(*job, *span);
-  if (serving) fail_fast("\nProgramul %s %s %s.\nPentru %s folositi %s.", program, job->what, served.c_str(), period, serving);
-  if (const char* other = job->instead ? program_for(*job->instead, year, month) : nullptr)
-    fail_fast("\nProgramul %s %s %s.\nPentru %s nu exista program.\n%s il face %s (%s).", program, job->what,
-              served.c_str(), period, job->instead_makes, job->instead_launcher, other);
-  fail_fast("\nProgramul %s %s %s.\nPentru %s nu exista program.", program, job->what, served.c_str(), period);
+  fail_fast("\nProgramul %s %s %s.\n%s", program, job->what, served.c_str(),
+            serving_text(*job, period, year, month).c_str());
+}
+
+std::string serving_line(const char* program, unsigned year, unsigned month) {
+  const Job* job = job_of(program);
+  char period[16];
+  std::snprintf(period, sizeof period, "%02u/%04u", month, year);
+  if (!job) return std::string("Pentru ") + period + " folositi " + program + ".";
+  return serving_text(*job, period, year, month);
+}
+
+bool quarter_end(unsigned month) { return month >= 3 && month <= 12 && month % 3 == 0; }
+
+void refuse_unless_quarter_end(const char* message) {
+  const unsigned month = start.ILUNA;
+  if (quarter_end(month)) return;
+  if (month < 1 || month > 12) fail_fast("%s", message);
+  const unsigned last = (month + 2) / 3 * 3;
+  fail_fast("%s\nTrimestrul lunii %02u/%04u se face cu luna %02u: %.4s%02u%.2s%02u%u%s", message, month,
+            static_cast<unsigned>(start.IANUL), last, start.unit_code, last, start.year_chars,
+            static_cast<unsigned>(start.margine_stanga), static_cast<unsigned>(start.tip_prn), start.pathd);
 }
 
 }  // namespace editions

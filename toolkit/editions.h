@@ -52,4 +52,19 @@ std::string served_text(const Job& job, const Span& span);
 // Reads and writes no file.
 void refuse_unserved_period(const char* program, int argc, char** argv);
 
+// What serves a period for the job of `program` (any of its editions), in
+// one line: "Pentru MM/YYYY folositi X.", or that none does and what is made
+// in its stead ("Pentru MM/YYYY nu exista program.\n... il face runr36
+// (audflalt).").
+std::string serving_line(const char* program, unsigned year, unsigned month);
+
+// Whether a month ends a quarter (03, 06, 09, 12).
+bool quarter_end(unsigned month);
+// For a quarterly program or filer asked for a month that ends no
+// quarter: `message` (the program's own words), then the month that does
+// and the parameter string that asks for it ("Trimestrul lunii 08/2025 se
+// face cu luna 09: DEMO0925001C:\..."); exit 1. Nothing when it ends one.
+// Reads the command line's fields (parse_command_line first).
+void refuse_unless_quarter_end(const char* message);
+
 }  // namespace editions

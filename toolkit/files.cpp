@@ -24,6 +24,7 @@
 #include "platform/outside.h"
 #include "platform/paths.h"
 #include "toolkit/console.h"
+#include "toolkit/program_help.h"
 #include "toolkit/unit_replacement.h"
 
 const char browsere[4][10] = {"Iexplore", "FireFox", "Chrome", "MsEdge"};
@@ -245,9 +246,6 @@ constexpr char kNotCreated[] = "\nNu pot crea fisierul %s: %s.";
   fail_fast(kNotCreated, path, std::strerror(errno));
 }
 
-// "INTRATI CORECT." and, on the next line, what is wrong with the command
-// line, so that the user need not guess.
-[[noreturn]] void refuse_command_line(const char* why) { fail_fast("\nINTRATI CORECT.\n%s\n", why); }
 
 // The layout of the parameter string, shown when there is none.
 constexpr char kLayout[] = "Parametri: <cuvant> UUUULLAAMMV<director>\\ (ex. DEMO0126001C:\\GLX70\\DEMO\\)";
@@ -387,10 +385,80 @@ void store_program_folder(const std::string& folder) {
 
 }  // namespace
 
+void refuse_command_line(const char* why) { fail_fast("\nINTRATI CORECT.\n%s\n", why); }
+
 void take_program_folder(const char* argv0) { store_program_folder(program_folder(argv0)); }
 
+void take_no_arguments(int argc, char** argv) {
+  if (help_asked(argc, argv)) show_help(argv[0], "Linia de comanda: fara argumente (datele sunt compilate in program).\n");
+  if (argc > 1) {
+    char why[160];
+    std::snprintf(why, sizeof why, "Programul nu primeste argumente: %.60s%s nu se foloseste.", argv[1],
+                  argc > 2 ? " (si celelalte)" : "");
+    refuse_command_line(why);
+  }
+  take_program_folder(argv[0]);
+}
+
+namespace {
+
+// What is wrong with the number of arguments, on the line above the layout.
+[[noreturn]] void refuse_argument_count(int argc) {
+  char why[sizeof kLayout + 96];
+  if (argc < 3)
+    std::snprintf(why, sizeof why, "Lipseste %s.\n%s", argc < 2 ? "cuvantul si sirul de parametri" : "sirul de parametri",
+                  kLayout);
+  else
+    std::snprintf(why, sizeof why, "Prea multe argumente (%d): se cer doua, un cuvant si sirul de parametri.\n%s",
+                  argc - 1, kLayout);
+  refuse_command_line(why);
+}
+
+// The margin, the viewer mode and the data folder of a parameter string of
+// at least 11 characters: a part that is not what the layout says is named.
+// A folder on a drive the environment does not map (no DRIVE_X; the system
+// drive without its variable is the home folder) that does not exist there
+// is named with the variable to set.
+void check_parameter_parts(const char* ps, size_t len) {
+  char why[kFolderMax + 256];
+  if (!two_digits(ps + 8)) {
+    std::snprintf(why, sizeof why, "Marginea %.2s: se cer doua cifre (de ex. 00).", ps + 8);
+    refuse_command_line(why);
+  }
+  if (ps[10] < '0' || ps[10] > '9') {
+    std::snprintf(why, sizeof why, "Modul vizualizatorului %c: se cere o cifra (1; 4 chenare ASCII).", ps[10]);
+    refuse_command_line(why);
+  }
+  const char* folder = ps + 11;
+  if (len > 11 && folder[len - 12] != '\\' && folder[len - 12] != '/') {
+    std::snprintf(why, sizeof why, "Folderul de date %s nu se termina cu \\: scrieti %s\\.", folder, folder);
+    refuse_command_line(why);
+  }
+  if (len < 13 || folder[1] != ':' || !std::isalpha(static_cast<unsigned char>(folder[0]))) return;
+  const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(folder[0])));
+  const plat::DriveMapping mapping = plat::drive_mapping(drive);
+  if (mapping == plat::DriveMapping::variable) return;
+  if (mapping == plat::DriveMapping::none) {
+    std::snprintf(why, sizeof why,
+                  "Discul %c: nu are folder: setati variabila DRIVE_%c (de ex. DRIVE_%c=/cale/%c).",
+                  drive, drive, drive, static_cast<char>(std::tolower(static_cast<unsigned char>(drive))));
+    refuse_command_line(why);
+  }
+  struct stat st;
+  if (::stat(plat::resolve_path(folder).c_str(), &st) == 0) return;
+  const char* home = std::getenv("HOME");
+  std::snprintf(why, sizeof why,
+                "Folderul de date %s nu exista: variabila DRIVE_%c nu este setata,\n"
+                "deci %c: este $HOME (%s).\nSetati DRIVE_%c la folderul care tine loc de discul %c:.",
+                folder, drive, drive, home && *home ? home : "/", drive, drive);
+  refuse_command_line(why);
+}
+
+}  // namespace
+
 void parse_command_line(int argc, char** argv, MonthRule months, StartLeftovers leftovers) {
-  if (argc != 3) refuse_command_line(kLayout);
+  if (help_asked(argc, argv)) show_help(argv[0]);
+  if (argc != 3) refuse_argument_count(argc);
   const std::string folder = program_folder(argv[0]);
   const char* ps = argv[2];
   size_t len = std::strlen(ps);
@@ -416,6 +484,7 @@ void parse_command_line(int argc, char** argv, MonthRule months, StartLeftovers 
     std::snprintf(why, sizeof why, "Anul %.2s: se cer ultimele doua cifre ale anului.", ps + 6);
     refuse_command_line(why);
   }
+  check_parameter_parts(ps, len);
   store_program_folder(folder);
   // The unit's folder as the system spells it (code page 852), from the
   // terminal's character set; a path of this machine keeps its bytes.

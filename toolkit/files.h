@@ -52,10 +52,18 @@ enum class MonthRule {
 enum class StartLeftovers { cleared, by_program };
 void parse_command_line(int argc, char** argv, MonthRule months = MonthRule::calendar,
                         StartLeftovers leftovers = StartLeftovers::cleared);
+// "INTRATI CORECT." and, on the next line, what is wrong with the command
+// line, so that the user need not guess; a key, then code 1.
+[[noreturn]] void refuse_command_line(const char* why);
 // The program folder (start.pathp) from the program's argv[0], for the
 // suite's other programs beside it; parse_command_line takes it so, and a
 // program without a parameter string calls it itself.
 void take_program_folder(const char* argv0);
+// The start of a program that takes no argument (its data compiled in):
+// `--help` says what it does and ends (code 0); any other argument is
+// refused with "INTRATI CORECT." and the argument named (code 1), so that
+// nothing runs on arguments it would ignore. Then take_program_folder.
+void take_no_arguments(int argc, char** argv);
 // The settings file setari.tvs in the parent of the current folder.
 void read_settings();
 // Whether browsere[setari[1]] of `browser_count` entries is found.

@@ -13,6 +13,7 @@
 #include "platform/cp852.h"
 #include "toolkit/files.h"
 #include "toolkit/listing.h"
+#include "toolkit/program_help.h"
 #include "toolkit/wrap.h"
 
 namespace {
@@ -126,7 +127,19 @@ struct Viewer {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) fail_fast("\nINTRATI CORECT.\n");
+  if (help_asked(argc, argv))
+    show_help(argv[0], "Linia de comanda: VWR <mod> <fisier>\n"
+                       "  <mod>     o cifra: modul vizualizatorului din parametri (4: chenare ASCII)\n"
+                       "  <fisier>  fisierul de aratat\n"
+                       "Taste: PgUp, PgDn, sageti, Home, End; Esc iese.\n");
+  if (argc != 3)
+    refuse_command_line(argc < 3 ? "Se cer doua argumente: VWR <mod> <fisier> (mod: o cifra, 4 chenare ASCII)."
+                                 : "Prea multe argumente: VWR <mod> <fisier> (mod: o cifra, 4 chenare ASCII).");
+  if (argv[1][0] < '0' || argv[1][0] > '9' || argv[1][1] != '\0') {
+    char why[160];
+    std::snprintf(why, sizeof why, "Modul %.40s: se cere o cifra (4: chenare ASCII).", argv[1]);
+    refuse_command_line(why);
+  }
   Viewer v;
   v.name = argv[2];
   int h = OPEN(argv[2], kModeRead);

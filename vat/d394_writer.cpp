@@ -1,5 +1,6 @@
 // The D394 writer's frame: start-up checks, the header form, the
 // aggregation, the XML and the copy and view questions.
+#include "toolkit/editions.h"
 #include "vat/d394_writer.h"
 
 #include <cctype>
@@ -161,7 +162,7 @@ void run_writer(const WriterEdition& edition, int argc, char** argv) {
 
   unsigned luna = start.ILUNA, delal = start.ILUNA, pnlal = start.ILUNA;
   if (id.vat_period == 3) {
-    if (start.ILUNA % 3 != 0) fail_fast("\nNumai in lunile de sfarsit de trimestru.");
+    editions::refuse_unless_quarter_end("\nNumai in lunile de sfarsit de trimestru.");
     delal = start.ILUNA - 2u;
     luna = ask_declared_month(delal, pnlal);
   }

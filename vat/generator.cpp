@@ -1,5 +1,6 @@
 // The generator's start-up, period, date range, menu and the order of the
 // generation steps.
+#include "toolkit/editions.h"
 #include "vat/generator.h"
 
 #include <cctype>
@@ -92,7 +93,7 @@ void start_up(Generator& g, int argc, char** argv) {
   tz[1] = start.IANUL % 4 == 0 ? 29 : 28;
   unsigned y = start.IANUL, m = start.ILUNA;
   if (g.decl.vat_period == 3) {
-    if (m % 3 != 0) fail_fast("\nNumai in lunile de sfarsit de trimestru.");
+    editions::refuse_unless_quarter_end("\nNumai in lunile de sfarsit de trimestru.");
     g.period_from = ymd(y, m - 2, 1);
   } else {
     g.period_from = ymd(y, m, 1);

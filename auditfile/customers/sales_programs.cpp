@@ -18,6 +18,7 @@
 #include "auditfile/partners/part_of_partners.h"
 #include "toolkit/console.h"
 #include "records/record_file.h"
+#include "toolkit/editions.h"
 #include "toolkit/files.h"
 
 namespace customers {
@@ -32,7 +33,7 @@ using CustomerFrame = partners::Frame<partners::Customers>;
 void refuse_month_ending_no_quarter(Filer filer, int argc, char** argv) {
   if (filer != Filer::quarterly) return;
   parse_command_line(argc, argv);
-  if (start.ILUNA < 3 || start.ILUNA > 12 || start.ILUNA % 3 != 0) fail_fast(ledger::msg::kQuarterOnly);
+  editions::refuse_unless_quarter_end(ledger::msg::kQuarterOnly);
 }
 
 // The section's edition as the frame takes it: a quarterly filer's piece

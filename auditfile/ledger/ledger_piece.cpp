@@ -13,6 +13,7 @@
 #include "records/file_names.h"
 #include "records/unit_header.h"
 #include "toolkit/console.h"
+#include "toolkit/editions.h"
 #include "toolkit/files.h"
 #include "toolkit/xml_writer.h"
 #include "toolkit/listing.h"
@@ -88,8 +89,7 @@ LedgerStart start_ledger_piece(int argc, char** argv, const char* title, const c
   prez(title, subtitle);
   // A quarterly piece serves only a quarter's last month; any other month
   // would describe no period.
-  if (quarter_end_only && (start.ILUNA % 3 != 0 || start.ILUNA < 3 || start.ILUNA > 12))
-    fail_fast(msg::kQuarterOnly);
+  if (quarter_end_only) editions::refuse_unless_quarter_end(msg::kQuarterOnly);
   ALLOC();
 
   LedgerStart s{read_declaration(start.pathd, patch_name(nume_decl), declaration), {}};

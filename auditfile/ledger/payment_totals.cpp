@@ -14,6 +14,7 @@
 #include "records/record_file.h"
 #include "toolkit/choices.h"
 #include "toolkit/console.h"
+#include "toolkit/editions.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/listing.h"
@@ -98,7 +99,7 @@ void run_payment_totals(const PaymentTotalsEdition& edition, int argc, char** ar
   banner.aplic = kLedgerModule;
   prez(edition.title, edition.subtitle);
   unit_header antet = read_payments_unit_header();
-  if (start.ILUNA % 3 != 0 || start.ILUNA < 3 || start.ILUNA > 12) fail_fast(msg::kQuarterOnly);
+  editions::refuse_unless_quarter_end(msg::kQuarterOnly);
   // The partners decide, as in the payments steps, which entries are
   // written and so counted, and by their accounts which notes are
   // compensations.

@@ -17,6 +17,7 @@
 #include "records/file_names.h"
 #include "toolkit/choices.h"
 #include "toolkit/console.h"
+#include "toolkit/editions.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/listing.h"
@@ -146,7 +147,7 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
   ALLOC();
   if (start.ILUNA < 1 || start.ILUNA > 12) fail_fast(msg::kBadMonth);
   // The months of a quarter are counted back from its last month.
-  if (flow.quarterly && start.ILUNA % 3 != 0) fail_fast(msg::kQuarterOnly);
+  if (flow.quarterly) editions::refuse_unless_quarter_end(msg::kQuarterOnly);
   unsigned month = start.ILUNA - flow.months_before;
 
   st->chart.read(start.pathd, patch_name(reference::nume_cont, {.chart = st->antet.chart_index}));

@@ -25,6 +25,7 @@
 #include "records/unit_header.h"
 #include "toolkit/choices.h"
 #include "toolkit/console.h"
+#include "toolkit/editions.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/shared.h"
@@ -143,13 +144,21 @@ void read_declaration_period(LauncherState& s) {
   s.vat_period = artdl.id().vat_period;
 }
 
+// A filer of the other kind is told which launcher serves its period: a
+// quarterly filer the quarter's chain (with the quarter's last month), a
+// monthly one the month's.
 void check_period(const LauncherState& s) {
+  const unsigned year = start.IANUL, month = start.ILUNA;
   if (s.filer == Filer::Monthly) {
-    if (!files_d406_monthly(s.vat_period)) fail_fast(msg::kNotMonthly);
-    return;
+    if (files_d406_monthly(s.vat_period)) return;
+    const unsigned last = (month + 2) / 3 * 3;
+    fail_fast("%s\nFirma face SAFT trimestrial, cu ultima luna a trimestrului (%02u/%04u).\n%s", msg::kNotMonthly, last,
+              year, editions::serving_line("runr4162", year, last).c_str());
   }
-  if (start.ILUNA % 3 != 0 || start.ILUNA < 3 || start.ILUNA > 12) fail_fast(msg::kQuarterOnly);
-  if (!files_d406_quarterly(s.vat_period)) fail_fast(msg::kNotQuarterly);
+  editions::refuse_unless_quarter_end(msg::kQuarterOnly);
+  if (!files_d406_quarterly(s.vat_period))
+    fail_fast("%s\nFirma face SAFT lunar.\n%s", msg::kNotQuarterly,
+              editions::serving_line("runr426l", year, month).c_str());
 }
 
 // The launchers name the length found and the one demanded.
@@ -257,6 +266,10 @@ std::string run_option(const LauncherState& s, int option) {
   if (say_leftovers(std::string(file.NUME) + "\\", cleared)) clrscr();
   for (const Piece& p : s.pieces) {
     if (option != 0 && p.option != option) continue;
+    // With its keys piped the launcher names each piece on its standard
+    // error as it starts it, as it names one that stops: a piece's screens
+    // in the trace need not show its banner.
+    if (!plat::terminal_backend()) std::fprintf(stderr, "piece: %s\n", p.name);
     const int status = run_piece(p, s.parameter_string);
     if (status == 0) continue;
     plat::end_chain(false);

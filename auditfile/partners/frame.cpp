@@ -23,6 +23,7 @@
 #include "toolkit/account_code.h"
 #include "toolkit/choices.h"
 #include "toolkit/console.h"
+#include "toolkit/editions.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/fiscal_codes.h"
@@ -817,8 +818,7 @@ void start_frame(Frame<S>& f, const SectionEdition& edition, int argc, char** ar
   hold_unit(plat::Hold::reader);
   banner.aplic = S::module;
   prez(edition.title, edition.subtitle);
-  if (edition.quarter_end_only && (start.ILUNA < 3 || start.ILUNA > 12 || start.ILUNA % 3 != 0))
-    fail_fast(ledger::msg::kQuarterOnly);
+  if (edition.quarter_end_only) editions::refuse_unless_quarter_end(ledger::msg::kQuarterOnly);
   read_settings();
   start_side(f, ledger_folder(start.pathd, S::folder));
 }
@@ -926,7 +926,9 @@ void open_d406(Frame<S>& f, const char* message, ledger::D406Stage follows) {
   // A piece of a quarterly chain appends to the quarter's file, any other
   // to the month's.
   const auto period = f.edition->quarter_end_only ? ledger::D406Period::quarter : ledger::D406Period::month;
-  ledger::append_d406(f.d406_path.c_str(), follows, period, message);
+  std::string said = message ? message : "";
+  if (f.edition->added) said += f.edition->added;
+  ledger::append_d406(f.d406_path.c_str(), follows, period, said.c_str());
 }
 
 namespace {

@@ -172,6 +172,9 @@ struct SectionEdition {
   // A piece of a quarterly chain: a month that ends no quarter is refused
   // ("Numai la trimestru") before anything is read or written.
   bool quarter_end_only = false;
+  // A line under `message` saying which part this piece added, where the
+  // message is worded alike for several pieces (no % in it); nullptr: none.
+  const char* added = nullptr;
 };
 
 // ---- a run ----

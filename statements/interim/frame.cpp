@@ -25,6 +25,7 @@
 #include "toolkit/choices.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/console.h"
+#include "toolkit/editions.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/start_program.h"
@@ -226,7 +227,7 @@ void start_interim(InterimState& s, int argc, char** argv) {
   read_system_drive();
 
   if (e.period == Period::quarter) {
-    if (start.ILUNA % 3 != 0) fail_fast("\nNumai in luni terminale de trimestru !");
+    editions::refuse_unless_quarter_end("\nNumai in luni terminale de trimestru !");
     s.trim = start.ILUNA / 3u;
   } else {
     if (start.ILUNA != 6) fail_fast("\nNumai in luna 06 !");

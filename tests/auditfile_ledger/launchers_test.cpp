@@ -123,11 +123,14 @@ TEST(Launchers, RefuseAUnitThatDoesNotFileForTheirPeriod) {
     int month;
     Unit unit;
     const char* message;
+    const char* serving = nullptr;  // the rows below it: what serves the period
   } cases[] = {
-      {"runr406t", 5, {.vat_period = 0}, "Numai la trimestru"},
-      {"runr4162", 11, {.vat_period = 3}, "Numai la trimestru"},
-      {"runr406t", 6, {.vat_period = 1}, "Firma nu face SAFT trimestrial"},
-      {"runr4061", 1, {.vat_period = 3}, "Firma nu face SAFT lunar"},
+      {"runr406t", 5, {.vat_period = 0}, "Numai la trimestru", "Trimestrul lunii 05/2026 se face cu luna 06: DEMO0626"},
+      {"runr4162", 11, {.vat_period = 3}, "Numai la trimestru", "Trimestrul lunii 11/2026 se face cu luna 12: DEMO1226"},
+      {"runr406t", 6, {.vat_period = 1}, "Firma nu face SAFT trimestrial",
+       "Firma face SAFT lunar.\nPentru 06/2026 folositi runr426l."},
+      {"runr4061", 1, {.vat_period = 3}, "Firma nu face SAFT lunar",
+       "Firma face SAFT trimestrial, cu ultima luna a trimestrului (03/2026).\nPentru 03/2026 folositi runr4162."},
       {"runr426l", 1, {.vat_period = 0}, "Firma nu face SAFT lunar"},
       {"runr4061", 1, {.declaration_length = 22739}, "Fisier 26XXDEMO.BAL corupt."},
       {"runr4062", 6, {.vat_period = 3}, "Programul runr4062 lucreaza pentru august-decembrie 2025."},
@@ -142,6 +145,9 @@ TEST(Launchers, RefuseAUnitThatDoesNotFileForTheirPeriod) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.screens.size(), 2u);  // the key of the message, then the end
     EXPECT_EQ(r.last().row(2), c.message);
+    if (c.serving) {
+      EXPECT_NE(r.last().text().find(std::string(c.message) + "\n" + c.serving), std::string::npos) << r.last().text();
+    }
     EXPECT_FALSE(fs::exists(sb.root() / "log.txt"));
   }
 }

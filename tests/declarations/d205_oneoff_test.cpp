@@ -201,4 +201,29 @@ TEST(D205OneOff, DivlistxWritesTheFormImportWithTheListsTotals) {
   EXPECT_EQ(harness::read_file(sb.drive('C') / "GLX70/DIVL/25DV0001.BAL").size(), 5u * RCS_DIV);
 }
 
+// The one-off builds take no argument: --help says what they are, any other
+// argument is refused, named, and nothing is written.
+TEST(D205OneOff, AnArgumentIsRefusedAndHelpRunsNothing) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    int code;
+    const char* said;  // in the screen (1) or on standard output (0)
+  } const cases[] = {
+      {"divlistx", {"--help"}, 0, "divlistx: Declaratia 205 a unui client"},
+      {"divvarno", {"C", "DEMO0126001C:\\GLX70\\DEMO\\"}, 1, "Programul nu primeste argumente: C (si celelalte) nu se foloseste."},
+      {"divlistx", {"x"}, 1, "Programul nu primeste argumente: x nu se foloseste."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    Sandbox sb;
+    harness::Run r = sb.run_deliverable(c.program, c.args, "k");
+    EXPECT_EQ(r.exit_code, c.code);
+    const std::string said = c.code == 0 ? r.stdout_text : r.last().text();
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(sb.drive('C') / "GLX70"));
+    EXPECT_FALSE(fs::exists(sb.drive('C') / "xml"));
+  }
+}
+
 }  // namespace

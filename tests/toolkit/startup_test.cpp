@@ -25,7 +25,12 @@ harness::fs::path probe() { return harness::testbin_dir() / "toolkit_probe"; }
 TEST(Startup, AnyButTwoArgumentsIsRefusedAfterOneKey) {
   struct Case {
     std::vector<std::string> args;
-  } const cases[] = {{{}}, {{"startup"}}, {{"startup", "DEMO012600107d\\", "x"}}};
+    const char* why;
+  } const cases[] = {
+      {{}, "Lipseste cuvantul si sirul de parametri."},
+      {{"startup"}, "Lipseste sirul de parametri."},
+      {{"startup", "DEMO012600107d\\", "x"}, "Prea multe argumente (3): se cer doua, un cuvant si sirul de parametri."},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.size());
     Sandbox sb;
@@ -33,8 +38,9 @@ TEST(Startup, AnyButTwoArgumentsIsRefusedAfterOneKey) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.last().row(1), "");
     EXPECT_EQ(r.last().row(2), "INTRATI CORECT.");
-    EXPECT_EQ(r.last().row(3), "Parametri: <cuvant> UUUULLAAMMV<director>\\ (ex. DEMO0126001C:\\GLX70\\DEMO\\)");
-    EXPECT_EQ(r.last().cursor_y, 4);
+    EXPECT_EQ(r.last().row(3), c.why);
+    EXPECT_EQ(r.last().row(4), "Parametri: <cuvant> UUUULLAAMMV<director>\\ (ex. DEMO0126001C:\\GLX70\\DEMO\\)");
+    EXPECT_EQ(r.last().cursor_y, 5);
     ASSERT_EQ(r.screens.size(), 2u);  // one key read, then the end
     // The trace: a separator line, then the 25 rows of the screen.
     EXPECT_EQ(r.screens[0].what, "key 1");
@@ -122,7 +128,7 @@ TEST(Startup, PayrollFolderAndFieldsOfOtherParameterStrings) {
       {"AB120126051C:\\GLX70X\\F\\", "paths=[C:\\GLX70X\\F\\]"},                // a name that only begins so
       {"AB120126051C:\\GLX70\\A\\GLX70\\", "paths=[C:\\PAY9\\A\\GLX70\\]"},  // the first one
       {"AB120100051C:\\U\\", "ILUNA=1 IANUL=2000 margin=5 tip=1"},
-      {"0042129912aD:\\U\\", "ILUNA=12 IANUL=2099 margin=12 tip=0 unit=0042/42 aa=99"},
+      {"00421299120C:\\U\\", "ILUNA=12 IANUL=2099 margin=12 tip=0 unit=0042/42 aa=99"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.params);
@@ -139,7 +145,7 @@ TEST(Startup, YearsHaveNoCenturyWindowAndTheSettingsFileIsRead) {
   settings[0] = 0x11;
   settings[1] = 2;
   harness::write_file(sb.work_dir().parent_path() / "setari.tvs", settings);
-  harness::Run r = sb.run(probe(), {"startup", "0001109900ld\\"});
+  harness::Run r = sb.run(probe(), {"startup", "00011099001d\\"});
   std::string t = r.last().text();
   EXPECT_NE(t.find("ILUNA=10 IANUL=2099"), std::string::npos) << t;
   EXPECT_NE(t.find("setari0=11 setari1=2"), std::string::npos) << t;
@@ -151,7 +157,7 @@ TEST(Startup, AProgramFolderOfHundredsOfCharactersIsTaken) {
   for (int i = 0; i < 4; ++i) folder /= std::string(100, static_cast<char>('p' + i));
   harness::fs::create_directories(folder);
   harness::fs::copy_file(probe(), folder / "toolkit_probe");
-  harness::Run r = sb.run(folder / "toolkit_probe", {"startup", "0001012600d\\"}, "k");
+  harness::Run r = sb.run(folder / "toolkit_probe", {"startup", "00010126001d\\"}, "k");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.last().text().find("pathp=[" + folder.string().substr(0, 40)), std::string::npos) << r.last().text();
   EXPECT_NE(r.last().text().find("ILUNA=1 IANUL=2026"), std::string::npos) << r.last().text();
@@ -160,7 +166,7 @@ TEST(Startup, AProgramFolderOfHundredsOfCharactersIsTaken) {
 TEST(Startup, ShortSettingsFileIsAReadFailure) {
   Sandbox sb;
   harness::write_file(sb.work_dir().parent_path() / "setari.tvs", std::string(20, 'x'));
-  harness::Run r = sb.run(probe(), {"startup", "0001012600d\\"}, "k");
+  harness::Run r = sb.run(probe(), {"startup", "00010126001d\\"}, "k");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.last().text().find("EROARE CITIRE fisier " + (sb.work_dir().parent_path() / "setari.tvs").string() + "."),
             std::string::npos)
@@ -174,9 +180,9 @@ TEST(Startup, ParameterStringsTheGlobalsCannotHoldAreRefusedSayingWhy) {
   } const cases[] = {
       {"0001260", "Parametrii au 7 caractere, cel putin 11: UUUULLAAMMV<director>\\"},  // fields past its end
       {"0001260000", "Parametrii au 10 caractere, cel putin 11: UUUULLAAMMV<director>\\"},  // no viewer mode
-      {"00010126001", nullptr},                            // an empty data folder
-      {std::string("00010126001").append(64, 'd'), nullptr},    // once the limit of fixed fields
-      {std::string("00010126001").append(4096, 'd'), nullptr},  // what the platform allows for a path
+      {"00010126001", nullptr},                            // an empty data folder: the working folder
+      {std::string("00010126001").append(63, 'd') + "\\", nullptr},    // once the limit of fixed fields
+      {std::string("00010126001").append(4095, 'd') + "\\", nullptr},  // what the platform allows for a path
       {"00000026001d\\", "Luna 00: se cer doua cifre, de la 01 la 12."},
       {"00001326001d\\", "Luna 13: se cer doua cifre, de la 01 la 12."},
       {"00009926001d\\", "Luna 99: se cer doua cifre, de la 01 la 12."},
@@ -184,6 +190,12 @@ TEST(Startup, ParameterStringsTheGlobalsCannotHoldAreRefusedSayingWhy) {
       {"00001 26001d\\", "Luna 1 : se cer doua cifre, de la 01 la 12."},
       {"000012X6001d\\", "Anul X6: se cer ultimele doua cifre ale anului."},
       {"00001226001d\\", nullptr},
+      {"00001226X01d\\", "Marginea X0: se cer doua cifre (de ex. 00)."},
+      {"000012260 1d\\", "Marginea 0 : se cer doua cifre (de ex. 00)."},
+      {"0000122600Yd\\", "Modul vizualizatorului Y: se cere o cifra (1; 4 chenare ASCII)."},
+      {"00001226001C:\\GLX70\\DEMO", "Folderul de date C:\\GLX70\\DEMO nu se termina cu \\: scrieti C:\\GLX70\\DEMO\\."},
+      {"00001226001C:\\GLX70\\DEMO/", nullptr},  // a folder of this machine's form
+      {"00001226001Q:\\U\\", "Discul Q: nu are folder: setati variabila DRIVE_Q (de ex. DRIVE_Q=/cale/q)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.params.substr(0, 20));
@@ -194,6 +206,39 @@ TEST(Startup, ParameterStringsTheGlobalsCannotHoldAreRefusedSayingWhy) {
     if (c.why) {
       EXPECT_EQ(r.last().row(3), c.why);
     }
+  }
+}
+
+// Without DRIVE_C drive C: is the home folder: a data folder missing there
+// is named with the variable and the home folder, before anything is read.
+TEST(Startup, AMissingDataFolderOnTheHomeFolderNamesDriveCAndHome) {
+  Sandbox sb;
+  sb.set_env("DRIVE_C", "");  // empty: as unset
+  harness::Run r = sb.run(probe(), {"startup", "DEMO0126001C:\\GLX70\\DEMO\\"}, "k");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.last().row(2), "INTRATI CORECT.") << r.last().text();
+  EXPECT_EQ(r.last().row(3), "Folderul de date C:\\GLX70\\DEMO\\ nu exista: variabila DRIVE_C nu este setata,")
+      << r.last().text();
+  EXPECT_NE(r.last().row(4).find("$HOME (" + (sb.root() / "home").string() + ")"), std::string::npos)
+      << r.last().text();
+  // The same folder made in the home folder is taken.
+  harness::fs::create_directories(sb.root() / "home" / "GLX70" / "DEMO");
+  EXPECT_EQ(sb.run(probe(), {"startup", "DEMO0126001C:\\GLX70\\DEMO\\"}, "k").exit_code, 0);
+}
+
+// --help says what the program is and its command line, on standard
+// output, and runs nothing: code 0 with no key read.
+TEST(Startup, HelpSaysWhatTheProgramDoesAndRunsNothing) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"C", "--help"}, {"-h", "DEMO0126001C:\\GLX70\\DEMO\\"}}) {
+    Sandbox sb;
+    harness::fs::create_directories(sb.drive('C') / "GLX70" / "DEMO");
+    harness::Run r = sb.run_deliverable("runr426l", args, "");
+    EXPECT_EQ(r.exit_code, 0) << r.stdout_text;
+    EXPECT_EQ(r.stdout_text.rfind("runr426l: Lanseaza lantul D406 lunar", 0), 0u) << r.stdout_text;
+    EXPECT_NE(r.stdout_text.find("UUUULLAAMMV<director>\\"), std::string::npos) << r.stdout_text;
+    EXPECT_NE(r.stdout_text.find("130 Ctrl+C"), std::string::npos) << r.stdout_text;
+    EXPECT_TRUE(harness::fs::is_empty(sb.drive('C') / "GLX70" / "DEMO"));
   }
 }
 
@@ -214,7 +259,7 @@ TEST(Startup, AProgramStartedThroughALinkTakesTheFolderOfItsOwnFile) {
   const harness::fs::path folder = sb.root() / "launch";
   harness::fs::create_directories(folder);
   harness::fs::create_symlink(probe(), folder / "runr426l");
-  harness::Run r = sb.run(folder / "runr426l", {"startup", "0001012600d\\"}, "k");
+  harness::Run r = sb.run(folder / "runr426l", {"startup", "00010126001d\\"}, "k");
   EXPECT_EQ(r.exit_code, 0);
   const std::string own = harness::fs::canonical(probe()).parent_path().string() + "/";
   std::string joined;

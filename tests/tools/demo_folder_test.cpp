@@ -92,6 +92,18 @@ TEST(DemoReports, EveryPieceAndTheLauncherAreListed) {
             "  piece 2:     in fisierul X\n"
             "  runr426l: Verific fisierul X ...\n"
             "  runr426l: Gata: fisierul X este scris si verificat.\n");
+  // With the launcher's standard error every piece is named as the
+  // launcher started it, the one without a banner too.
+  const fs::path errors = sb.root() / "demo" / "errors.txt";
+  write_file(errors, "piece: audflcl1\npiece: audfcsn2\nstopped piece: x\n");
+  harness::Run named = sb.run(source_dir() / "scripts" / "demo-reports", {trace.string(), errors.string()});
+  EXPECT_EQ(named.exit_code, 0) << named.stderr_text;
+  EXPECT_EQ(named.stdout_text,
+            "  audflcl1: S-au scris soldurile\n"
+            "  audfcsn2: S-a adaugat Nota Contabila Clienti detaliata\n"
+            "  audfcsn2:     in fisierul X\n"
+            "  runr426l: Verific fisierul X ...\n"
+            "  runr426l: Gata: fisierul X este scris si verificat.\n");
 }
 
 TEST(DemoFolder, NoFolderNothingDone) {

@@ -306,8 +306,30 @@ TEST(Validator, AnotherSchemaFolderAndABadCommandLine) {
   harness::Run graphical = sb.run(bin_dir() / "validator", {broken.string()});
   EXPECT_EQ(graphical.exit_code, 0);
   EXPECT_EQ(graphical.stdout_text.rfind("F: validari globale\n", 0), 0u) << graphical.stdout_text;
-  harness::Run bad = sb.run(bin_dir() / "validator", {"-x", "D406"});
-  EXPECT_EQ(bad.exit_code, 2);
+  // A command line it cannot take: code 1, what is wrong on standard
+  // error; --help says what it is and validates no file named so.
+  struct Bad {
+    std::vector<std::string> args;
+    const char* why;
+  } const bads[] = {
+      {{"-x", "D406"}, "validator: the task -x is none of -v, -p, -s\n"},
+      {{"-v", "D406", broken.string()}, "validator: 3 arguments; -v takes 7\n"},
+      {{"-s", "D406", broken.string(), "r.err", "0", "0", "$"}, "validator: 7 arguments; -s takes 9\n"},
+      {{"-q"}, "validator: unknown option -q\n"},
+      {{}, "validator: no XML given\n"},
+  };
+  for (const Bad& b : bads) {
+    harness::Run bad = sb.run(bin_dir() / "validator", b.args);
+    EXPECT_EQ(bad.exit_code, 1) << b.why;
+    EXPECT_EQ(bad.stderr_text.rfind(b.why, 0), 0u) << bad.stderr_text;
+    EXPECT_NE(bad.stderr_text.find("usage: validator -v|-p|-s <form> <xml> <result file> 0 <annex> <pdf> "
+                                   "[<password> <driver>]\n"),
+              std::string::npos);
+  }
+  harness::Run help = sb.run(bin_dir() / "validator", {"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.stdout_text.rfind("validator: the suite's stand-in", 0), 0u) << help.stdout_text;
+  EXPECT_FALSE(fs::exists(sb.work_dir() / "--help.pdf"));
 }
 
 // The stand-in held to a data limit of three times kWholeDocument.

@@ -130,4 +130,30 @@ TEST(Viewer, AMissingFileIsTold) {
   EXPECT_NE(r.last().text().find("Fisier NU.LST absent."), std::string::npos) << r.last().text();
 }
 
+// A command line the viewer cannot take is refused saying what is wrong;
+// --help says what it is, on standard output, and shows nothing.
+TEST(Viewer, ACommandLineItCannotTakeIsRefusedSayingWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* why;
+  } const cases[] = {
+      {{"L.LST"}, "Se cer doua argumente: VWR <mod> <fisier> (mod: o cifra, 4 chenare ASCII)."},
+      {{"1", "L.LST", "x"}, "Prea multe argumente: VWR <mod> <fisier> (mod: o cifra, 4 chenare ASCII)."},
+      {{"x", "L.LST"}, "Modul x: se cere o cifra (4: chenare ASCII)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Sandbox sb;
+    write_file(sb.work_dir() / "L.LST", "a\r\n");
+    harness::Run r = sb.run_deliverable("VWR", c.args, "k");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.last().row(2), "INTRATI CORECT.") << r.last().text();
+    EXPECT_EQ(r.last().row(3), c.why) << r.last().text();
+  }
+  Sandbox sb;
+  harness::Run help = sb.run_deliverable("VWR", {"--help"}, "");
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.stdout_text.rfind("VWR: Vizualizatorul listarilor", 0), 0u) << help.stdout_text;
+}
+
 }  // namespace

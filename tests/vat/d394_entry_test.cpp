@@ -302,6 +302,7 @@ TEST(D394Entry, vde39426_ImportWithoutABaseEnds) {
   harness::Run r = run(sb, "IMx");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(shown(r, "Nu exista fisier generat (106)."));
+  EXPECT_TRUE(shown(r, "Il face vtxbva26 (106), optiunea 1, pentru 01/2026: 26TX0001.B01."));
 }
 
 TEST(D394Entry, vde39426_PartnerLineRefusesRate7AndRomaniaForAForeignPartner) {

@@ -211,6 +211,7 @@ TEST(Generator, RefusesPeriodsBeforeItsEditionAndQuarterlyUnitsMidQuarter) {
       {"vtxbva26", 7, 2025, 1, "Pentru 07/2025 folositi vtxbva24."},
       {"vtxbva24", 9, 2024, 1, "Pentru 09/2024 nu exista program."},
       {"vtxbva26", 5, 2026, 3, "Numai in lunile de sfarsit de trimestru."},
+      {"vtxbva26", 5, 2026, 3, "Trimestrul lunii 05/2026 se face cu luna 06: 00010626"},
       {"vtxbva26", 1, 2026, 0, "Vrei sa faci 394 si nu pui cod fiscal cu RO in 35?"},
   };
   for (const auto& c : cases) {

@@ -20,13 +20,25 @@
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: mksample sample <examples folder> <root>\n"
-               "       mksample large <examples folder> <root> [partners [journal lines [invoice lines [months]]]]\n"
-               "       (journal lines a month, invoice lines a month on each side, at most 65535)\n"
-               "       mksample admin <list of administrative units> <ADMIN.BAL>\n");
-  return 2;
+constexpr char kUsage[] =
+    "usage: mksample sample <examples folder> <root>\n"
+    "       mksample large <examples folder> <root> [partners [journal lines [invoice lines [months]]]]\n"
+    "       (journal lines a month, invoice lines a month on each side, at most 65535)\n"
+    "       mksample admin <list of administrative units> <ADMIN.BAL>\n";
+
+// A command line it cannot take: what is wrong, then the usage; code 1.
+int usage(const std::string& why) {
+  std::fprintf(stderr, "mksample: %s\n%s", why.c_str(), kUsage);
+  return 1;
+}
+
+int help() {
+  std::printf("mksample: lays out a unit's data folders from the readable tables of examples/:\n"
+              "sample  the bundled sample unit (or a variant) into <root>/GLX70/<unit>/, SPL5, CST5, PAY9;\n"
+              "large   a unit of the same shape with generated partners and documents, for benchmarks;\n"
+              "admin   ADMIN.BAL, the notaries' list of administrative units, from a ';' list.\n%s",
+              kUsage);
+  return 0;
 }
 
 bool count_arg(const char* s, long min, long max, long& out) {
@@ -38,11 +50,15 @@ bool count_arg(const char* s, long min, long max, long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) return usage();
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") return help();
+  if (argc < 2) return usage("no mode given (sample, large or admin)");
   std::string mode = argv[1];
+  if (mode != "sample" && mode != "large" && mode != "admin") return usage("unknown mode " + mode);
+  if (argc < 4) return usage(mode + " takes at least 3 arguments, " + std::to_string(argc - 1) + " given");
   try {
     if (mode == "admin") {
-      if (argc != 4) return usage();
+      if (argc != 4) return usage("admin takes 3 arguments, " + std::to_string(argc - 1) + " given");
       sample::AdminListCounts n = sample::write_admin_list(argv[2], argv[3]);
       std::printf("mksample: %zu administrative units in %s, %zu without a fiscal code left out\n", n.written, argv[3],
                   n.without_code);
@@ -53,25 +69,26 @@ int main(int argc, char** argv) {
       sample::LargeShape shape;
       long v;
       if (argc > 4) {
-        if (!count_arg(argv[4], 3, 65534, v)) return usage();
+        if (!count_arg(argv[4], 3, 65534, v)) return usage(std::string("partners ") + argv[4] + ": 3 to 65534");
         shape.partners = static_cast<uint32_t>(v);
       }
       if (argc > 5) {
-        if (!count_arg(argv[5], 0, 100000000, v)) return usage();
+        if (!count_arg(argv[5], 0, 100000000, v))
+          return usage(std::string("journal lines ") + argv[5] + ": 0 to 100000000");
         shape.journal_lines = static_cast<uint32_t>(v);
       }
       if (argc > 6) {
-        if (!count_arg(argv[6], 2, 65535, v)) return usage();
+        if (!count_arg(argv[6], 2, 65535, v)) return usage(std::string("invoice lines ") + argv[6] + ": 2 to 65535");
         shape.invoice_lines = static_cast<uint32_t>(v);
       }
       if (argc > 7) {
-        if (!count_arg(argv[7], 1, 12, v)) return usage();
+        if (!count_arg(argv[7], 1, 12, v)) return usage(std::string("months ") + argv[7] + ": 1 to 12");
         shape.months = static_cast<int>(v);
       }
-      if (argc > 8) return usage();
+      if (argc > 8) return usage("large takes at most 7 arguments, " + std::to_string(argc - 1) + " given");
       unit = sample::large_unit(unit, shape);
-    } else if (mode != "sample" || argc != 4) {
-      return usage();
+    } else if (argc != 4) {
+      return usage("sample takes 3 arguments, " + std::to_string(argc - 1) + " given");
     }
     const auto books = sample::post(unit);
     // The unit laid again is held as its writer: refused while any program uses it.

@@ -32,11 +32,28 @@
 
 namespace {
 
-int usage() {
-  std::fputs("validator -v|-p|-s <form> <xml> <result file> 0 <annex> <pdf> [<password> <driver>]\n"
-             "validator <xml>\n",
-             stderr);
-  return 2;
+constexpr char kUsage[] =
+    "usage: validator -v|-p|-s <form> <xml> <result file> 0 <annex> <pdf> [<password> <driver>]\n"
+    "       validator <xml>\n";
+
+// A command line the stand-in cannot take: what is wrong, then the usage,
+// on standard error; code 1.
+int usage(const std::string& why) {
+  std::fprintf(stderr, "validator: %s\n%s", why.c_str(), kUsage);
+  return 1;
+}
+
+int help() {
+  std::printf("validator: the suite's stand-in for the tax authority's validator. It checks that a\n"
+              "declaration is well formed and valid against its form's published schema (XSD_DIR,\n"
+              "default anaf/ beside it), writes the findings to the result file in the authority's\n"
+              "grammar (\"ok\" when clean), and for -p and -s a PDF of a valid declaration (<pdf> \"$\":\n"
+              "beside the XML). -v validates, -p also makes the PDF, -s also \"signs\" (it signs\n"
+              "nothing: the PDF says so, and takes <password> <driver>). <annex> is 0 or the annex.\n"
+              "With the XML alone the findings go to standard output. Exit code 0 whatever the\n"
+              "verdict; 1 for a command line it cannot take.\n%s",
+              kUsage);
+  return 0;
 }
 
 bool read_file(const std::string& path, std::string& text) {
@@ -124,6 +141,10 @@ bool copy_spill(std::FILE* spill, std::FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return help();
+  if (argc == 1) return usage("no XML given");
+  if (argc == 2 && argv[1][0] == '-') return usage(std::string("unknown option ") + argv[1]);
   // Where a file read as a stream puts its findings past the first
   // hundred: an unnamed file that goes when it is closed.
   std::FILE* spill = std::tmpfile();
@@ -144,11 +165,12 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (argc != 8 && argc != 10) return usage();
   std::string task = argv[1];
-  if (task != "-v" && task != "-p" && task != "-s") return usage();
+  if (task != "-v" && task != "-p" && task != "-s")
+    return usage("the task " + task + " is none of -v, -p, -s");
   bool signing = task == "-s";
-  if (signing != (argc == 10)) return usage();
+  if (argc != (signing ? 10 : 8))
+    return usage(std::to_string(argc - 1) + " arguments; " + task + " takes " + (signing ? "9" : "7"));
   std::string form = argv[2];
   std::string xml = opened_xml(argv[3]);
   std::string result_file = argv[4];

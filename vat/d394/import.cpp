@@ -23,6 +23,7 @@
 #include "records/record_file.h"
 #include "toolkit/byte_sort.h"
 #include "toolkit/console.h"
+#include "toolkit/editions.h"
 #include "toolkit/files.h"
 #include "vat/chain_stamp.h"
 #include "vat/d394/import.h"
@@ -358,7 +359,14 @@ class WorkBlocks {
 void Import(EntryState& s) {
   clrscr();
   FileName base_name = patch_name(vat::nume_394);
-  if (!record_file_exists(start.pathd, base_name)) fail_fast(kNoBase);
+  if (!record_file_exists(start.pathd, base_name)) {
+    // A quarterly filer's base is the quarter's, made with its last month.
+    if (s.artdl.vat_period == 3) editions::refuse_unless_quarter_end(kNoBase);
+    const editions::Job* base_job = editions::job_of("vtxbva26");
+    const char* generator = editions::program_for(*base_job, start.IANUL, start.ILUNA);
+    fail_fast("%s\nIl face %s (106), optiunea 1, pentru %02u/%04u: %s.", kNoBase, generator ? generator : "vtxbva26",
+              static_cast<unsigned>(start.ILUNA), static_cast<unsigned>(start.IANUL), base_name.c_str());
+  }
   // Only a base that a generation made from the ledgers as they are now is
   // imported; an import that stops leaves no mark that the work file holds
   // its lines.
