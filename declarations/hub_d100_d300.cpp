@@ -267,27 +267,6 @@ void write_d300(const HubState& s, const MonthFiles& f, const Declarant& who) {
   xml_out.close();
 }
 
-// The unit's earlier files of the declaration and month (PDF, signed PDF
-// ...) but those `kept` names: they go with the new XML, in the same
-// replacement. What a stopped run left beside them is none of them (the
-// replacement clears it).
-void earlier_files(const HubState& s, const MonthFiles& f, std::vector<replacement::NewFile>& files) {
-  const std::string folder = declaration_folder(s);
-  const std::string journal = f.stem + ".JRN";
-  for (const std::string& name : plat::list_dir(folder.c_str())) {
-    if (strncasecmp(name.c_str(), f.stem.c_str(), f.stem.size()) != 0 || strcasecmp(name.c_str(), journal.c_str()) == 0)
-      continue;
-    std::string upper = name;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (upper.find(".NEW-") != std::string::npos || upper.find(".OLD-") != std::string::npos ||
-        upper.find(".PARTIAL") != std::string::npos)
-      continue;
-    bool kept = false;
-    for (const replacement::NewFile& n : files) kept = kept || strcasecmp(n.name.c_str(), name.c_str()) == 0;
-    if (!kept) files.push_back({name, {}, true});
-  }
-}
-
 // The name a file has on disk (the validator chooses the case of its PDF).
 std::string name_on_disk(const std::string& sys_path) {
   return std::filesystem::path(plat::resolve_path(sys_path)).filename().string();
@@ -321,9 +300,9 @@ MovedFiles validate_and_move(const HubState& s, const MonthFiles& f, const char*
   if (moved.pdf_made) files.push_back({name_on_disk(made), std::move(bytes)});
   moved.pdf = moved.pdf_made ? folder + name_on_disk(made) : made;
   if (xml) {
-    earlier_files(s, f, files);
+    // The earlier PDFs of the declaration go with the new XML.
     std::string message;
-    if (!replacement::replace_in_folder(folder.c_str(), f.stem + ".JRN", files, message))
+    if (!replacement::replace_declaration(folder.c_str(), f.stem + ".JRN", std::move(files), message))
       fail_fast("%s", message.c_str());
     cprintf("\nS-a creat fisierul %s", f.final.c_str());
     plat::unlink_file(f.working.c_str());

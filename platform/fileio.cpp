@@ -236,11 +236,13 @@ int unlink_step(const std::string& path) {
 
 // A file renamed over another of its folder, the new one synced already:
 // the folder's names synced after. When that sync fails, the rename is
-// undone: the file it replaced, kept meanwhile under a second name beside
-// it ("<to>.old-<pid>", a hard link), takes its name again (a file that
-// was absent is absent again), and -1 is returned with the sync's error;
-// the renamed file is then gone. A program stopped between leaves the
-// second name, which the next program of the folder puts back or removes.
+// undone: the renamed file takes its first name again, the file it
+// replaced, kept meanwhile under a second name beside it
+// ("<to>.old-<pid>", a hard link), takes its own (a file that was absent
+// is absent again), and -1 is returned with the sync's error: nothing is
+// lost, the caller decides what becomes of the file it renamed. A program
+// stopped between leaves the second name, which the next program of the
+// folder puts back or removes.
 int rename_synced(const std::string& from, const std::string& to) {
   const std::string aside = to + ".old-" + std::to_string(::getpid());
   // A stop between the second name and its removal would leave it (beside
@@ -258,10 +260,8 @@ int rename_synced(const std::string& from, const std::string& to) {
   }
   if (!sync_folder(to)) {
     const int e = errno;
-    if (kept)
-      (void)::rename(aside.c_str(), to.c_str());
-    else if (!existed)
-      (void)::unlink(to.c_str());
+    if (kept || !existed) (void)::rename(to.c_str(), from.c_str());
+    if (kept) (void)::rename(aside.c_str(), to.c_str());
     (void)sync_folder(to);
     errno = e;
     return -1;
@@ -1553,8 +1553,9 @@ void remove_leftovers(const char* sys_folder, const std::set<std::string>& names
                   [&upper](const std::string& file, LeftoverKind) { return upper.count(file) != 0; }, false);
 }
 
-std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilter& take, bool names_held) {
-  return leftovers_local(local_folder(sys_folder), take, true, names_held);
+std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilter& take, bool names_held,
+                                      bool put_back_old) {
+  return leftovers_local(local_folder(sys_folder), take, put_back_old, names_held);
 }
 
 namespace {
@@ -1770,6 +1771,15 @@ int make_dir(const char* sys_path) {
   ::close(up);
   errno = e;
   return synced ? 0 : -1;
+}
+
+int sync_folder_of(const char* sys_path) {
+  const std::string p = path_used(sys_path);
+  if (in_linked_folder(p)) {
+    errno = kNotAPlainFile;
+    return -1;
+  }
+  return sync_folder(p) ? 0 : -1;
 }
 
 int rename_file(const char* from, const char* to) {

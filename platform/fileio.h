@@ -287,6 +287,10 @@ int make_dir(const char* sys_path);
 // (kNotAPlainFile) from or to a folder that is a link, and once a hold of
 // the program is gone (kHoldLost).
 int rename_file(const char* from, const char* to);
+// The names of the folder of `sys_path` made durable (the removals and
+// renames made in it so far): 0, or -1 with errno when the sync fails
+// (SUITE_FAIL_FOLDER_SYNC counts it).
+int sync_folder_of(const char* sys_path);
 // A second name `to` for the file `from` (a hard link): 0, or -1 where the
 // file system has none or `to` exists.
 int link_file(const char* from, const char* to);
@@ -323,8 +327,11 @@ struct Leftover {
 // its writer) passes `names_held`: the kept and staged copies are then
 // stale whatever process now bears their number (numbers are given again,
 // after a restart to anything); a file being written still stays while its
-// writer holds it.
-std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilter& take, bool names_held = false);
+// writer holds it. A caller whose kept copies are never to be put back (a
+// replacement under a journal: once the journal is gone the new set
+// stands, a file it removed stays removed) passes `put_back_old` false.
+std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilter& take, bool names_held = false,
+                                      bool put_back_old = true);
 // A file that a chain stopped by force between its two renames left set
 // aside ("<name>.old-<pid>", the file itself absent) is put back, and the
 // copy a stopped writer left beside the file ("<name>.partial-...", held by

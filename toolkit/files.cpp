@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -209,15 +210,33 @@ UnitHold::~UnitHold() { release_unit(start.pathd, start.unit_code); }
 
 bool say_leftovers(const std::string& folder, const std::vector<plat::Leftover>& done) {
   if (done.empty()) return false;
-  for (const plat::Leftover& l : done) {
-    const std::string path = screen_name(folder + l.name);
-    if (!l.put_back) {
-      cprintf("\nRamas de la un program oprit, sters: %s", path.c_str());
-      continue;
+  // More than one screen holds: a count by folder, every one said.
+  constexpr size_t kNamedAtMost = 16;
+  if (done.size() > kNamedAtMost) {
+    std::map<std::string, std::pair<size_t, size_t>> by_folder;  // removed, put back
+    for (const plat::Leftover& l : done) {
+      const std::string path = folder + l.name;
+      const size_t cut = path.find_last_of("\\/");
+      auto& [removed, put_back] = by_folder[path.substr(0, cut == std::string::npos ? 0 : cut + 1)];
+      ++(l.put_back ? put_back : removed);
     }
-    const size_t mark = l.name.rfind(".old-") != std::string::npos ? l.name.rfind(".old-") : l.name.rfind(".OLD-");
-    cprintf("\nRamas de la un program oprit: %s pus la loc ca %s", path.c_str(),
-            screen_name(folder + l.name.substr(0, mark)).c_str());
+    for (const auto& [in, counts] : by_folder) {
+      const std::string shown = screen_name(in);
+      if (counts.first) cprintf("\nRamas de la un program oprit: %zu fisiere sterse din %s", counts.first, shown.c_str());
+      if (counts.second)
+        cprintf("\nRamas de la un program oprit: %zu fisiere puse la loc in %s", counts.second, shown.c_str());
+    }
+  } else {
+    for (const plat::Leftover& l : done) {
+      const std::string path = screen_name(folder + l.name);
+      if (!l.put_back) {
+        cprintf("\nRamas de la un program oprit, sters: %s", path.c_str());
+        continue;
+      }
+      const size_t mark = l.name.rfind(".old-") != std::string::npos ? l.name.rfind(".old-") : l.name.rfind(".OLD-");
+      cprintf("\nRamas de la un program oprit: %s pus la loc ca %s", path.c_str(),
+              screen_name(folder + l.name.substr(0, mark)).c_str());
+    }
   }
   cprintf("\nApasa o tasta...");
   MYgetch();
@@ -310,15 +329,13 @@ std::string program_path(const char* argv0) {
   return exe;
 }
 
-// A file of a unit ("aaKKuuuu.EXT", and the forms that name it further:
-// "26DDDEMO.L01.OLD"), upper-cased, of the unit `unit` (upper-cased), or
-// its cumulation journal.
+// A file of a unit ("aaKKuuuu.EXT", "ANTEuuuu.BAL", "26B1uuuu.BIL", its
+// journal "CUMUuuuu.JRN", and the forms that name it further:
+// "26DDDEMO.L01.OLD"), upper-cased, of the unit `unit` (upper-cased).
 bool unit_file_of(const std::string& file, const std::string& unit) {
-  if (file == replacement::journal_name(unit.c_str())) return true;
-  auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  auto letter = [](char c) { return c >= 'A' && c <= 'Z'; };
-  return file.size() >= 12 && file[8] == '.' && digit(file[0]) && digit(file[1]) && letter(file[2]) &&
-         letter(file[3]) && file.compare(4, 4, unit) == 0 && (file.size() == 12 || file[12] == '.');
+  auto alnum = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); };
+  return file.size() >= 12 && file[8] == '.' && alnum(file[0]) && alnum(file[1]) && alnum(file[2]) &&
+         alnum(file[3]) && file.compare(4, 4, unit) == 0 && (file.size() == 12 || file[12] == '.');
 }
 
 // What programs of the unit stopped by force left in its data folder (an
@@ -331,13 +348,17 @@ bool unit_file_of(const std::string& file, const std::string& unit) {
 // process now bears the number in its name; when it cannot be held, only
 // those of processes that have ended go. The ledger folders beside the data
 // folder hold the unit's partner files, which the cumulation replaces:
-// they are cleared the same way.
+// they are cleared the same way, and so is the payroll folder. A kept
+// copy is never put back: the unit's files are replaced under a journal,
+// settled before this, which removes them before it goes.
 void clear_unit_leftovers() {
   std::string unit = start.unit_code;
   for (char& c : unit) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (unit.size() != 4) return;
-  const std::string folders[] = {start.pathd, replace_parent_folder(start.pathd, "SPL5"),
-                                 replace_parent_folder(start.pathd, "CST5")};
+  std::vector<std::string> folders = {start.pathd, replace_parent_folder(start.pathd, "SPL5"),
+                                      replace_parent_folder(start.pathd, "CST5")};
+  if (std::find(folders.begin(), folders.end(), std::string(start.paths)) == folders.end())
+    folders.push_back(start.paths);
   // Only a folder that holds one is held for (a hold makes its lock file).
   bool any = false;
   for (const std::string& folder : folders)
@@ -355,7 +376,7 @@ void clear_unit_leftovers() {
   for (const std::string& folder : folders) {
     for (plat::Leftover& l : plat::clear_leftovers(
              folder.c_str(), [&unit](const std::string& file, plat::LeftoverKind) { return unit_file_of(file, unit); },
-             alone))
+             alone, false))
       cleared.push_back({folder + l.name, l.put_back});
   }
   if (alone) plat::release_key(start.pathd, key.c_str());

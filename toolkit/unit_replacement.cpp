@@ -73,14 +73,32 @@ constexpr char kLeftToNext[] =
 constexpr char kNotPutBack[] =
     "%s\nNici fisierele de dinainte nu pot fi puse toate la loc (%s: %s).\nUrmatorul program al unitatii le pune"
     " la loc dupa jurnalul %s.\nNici un fisier nu s-a pierdut.";
-// A journal with a line that names anything but a file of the unit the
-// cumulation writes: never acted on.
+// A journal that its place does not allow (a head word, a line naming
+// anything but the files the place's runs replace, a journal not whole):
+// never acted on, and the screen says what the person can do.
 constexpr char kForeignLine[] =
     "\nJurnalul %s nu este al unei cumulari in unitatea %s: randul %lu (%s) nu numeste un fisier al unitatii."
     "\nNimic nu a fost schimbat.";
+constexpr char kForeignHead[] =
+    "\nJurnalul %s nu este al unei cumulari in unitatea %s: randul %lu (%s) nu este inceputul unui jurnal al"
+    " unitatii.\nNimic nu a fost schimbat.";
+constexpr char kForeignDeclaration[] =
+    "\nJurnalul %s nu este al unei declaratii din %s: randul %lu (%s) nu numeste un fisier al declaratiei."
+    "\nNimic nu a fost schimbat.";
+constexpr char kNotWhole[] =
+    "\nJurnalul %s nu este intreg: randul %lu (%s) nu este un rand de jurnal, iar jurnalul trebuie sa se"
+    " termine cu SFARSIT.\nNimic nu a fost schimbat.";
+constexpr char kWhatToDo[] =
+    "\nJurnalul nu este al programelor suitei sau a fost stricat: verificati fisierele pe care le numeste,"
+    " apoi mutati jurnalul %s in alt director. Pana atunci programele il refuza.";
 constexpr char kNotFinished[] =
     "\n%s in unitatea %s fusese oprita in timpul inlocuirii fisierelor (%s)."
     "\nNu pot inlocui %s: %s.\nRelansati programul dupa ce fisierul poate fi scris.";
+// The kept copies of a finished replacement that cannot be removed for
+// good: the journal stays, and the next program removes them.
+constexpr char kNotCleared[] =
+    "\nNu pot sterge definitiv copiile pastrate langa %s: %s.\nFisierele noi sunt toate la locul lor; jurnalul %s"
+    " ramane, iar urmatorul program il termina.";
 // A program that cannot finish the replacement it found.
 constexpr char kPending[] =
     "\nUnitatea %s are o inlocuire de fisiere neterminata, de la o cumulare oprita (%s)."
@@ -231,13 +249,32 @@ std::string journal_text(uint16_t unit, const std::vector<JournalLine>& lines, b
   return journal_text(std::to_string(unit), lines, back, run);
 }
 
-size_t foreign_in_folder(const char* folder, const std::vector<JournalLine>& lines) {
+std::vector<std::string> declaration_set(const std::string& journal_name) {
+  const std::string upper = upper_name(journal_name);
+  if (upper.size() <= 4 || upper.compare(upper.size() - 4, 4, ".JRN") != 0) return {};
+  const std::string stem = journal_name.substr(0, journal_name.size() - 4);
+  const std::string upper_stem = upper.substr(0, upper.size() - 4);
+  // The statements: the quarter's or half-year's "<form>_<period>_mic"
+  // PDFs beside "<form>_<period>.xml", the year's "BILANT_<year>" beside
+  // "FSRY_<year>.xml"; the hub's and the other declarations: "<stem>.xml"
+  // and its PDFs.
+  std::string xml = stem + ".xml";
+  if (upper_stem.size() > 4 && upper_stem.compare(upper_stem.size() - 4, 4, "_MIC") == 0)
+    xml = stem.substr(0, stem.size() - 4) + ".xml";
+  else if (upper_stem.rfind("BILANT_", 0) == 0)
+    xml = "FSRY_" + stem.substr(7) + ".xml";
+  return {xml, stem + ".pdf", stem + "-semnat.pdf"};
+}
+
+size_t foreign_in_set(const char* folder, const std::string& journal_name, const std::vector<JournalLine>& lines) {
   const std::string key = folder_key(folder);
+  std::set<std::string> set;
+  for (const std::string& n : declaration_set(journal_name)) set.insert(upper_name(n));
   for (size_t i = 0; i < lines.size(); ++i) {
     const JournalLine& l = lines[i];
     const size_t cut = l.path.find_last_of("\\/");
-    if (cut == std::string::npos || cut + 1 == l.path.size() || folder_key(l.path.substr(0, cut + 1)) != key ||
-        l.path.substr(cut + 1).find(':') != std::string::npos)
+    if (cut == std::string::npos || folder_key(l.path.substr(0, cut + 1)) != key ||
+        set.count(upper_name(l.path.substr(cut + 1))) == 0)
       return i;
     const bool beside_it = (l.fresh == kNone || beside(l.fresh, l.path, ".new-") || beside(l.fresh, l.path, ".old-")) &&
                            (l.old == kNone || beside(l.old, l.path, ".old-"));
@@ -246,45 +283,93 @@ size_t foreign_in_folder(const char* folder, const std::vector<JournalLine>& lin
   return lines.size();
 }
 
+namespace {
+
+// A journal's text read row by row: its head row, its lines, whether it
+// is whole (a row of three fields for each file, SFARSIT last); the row
+// that is not (1-based) when it is not.
+struct Rows {
+  std::string head;
+  std::vector<JournalLine> lines;
+  size_t bad = 0;
+  std::string bad_text;
+};
+
+Rows read_rows(const std::string& text) {
+  Rows r;
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    rows.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) {
+      r.bad = rows.size();
+      r.bad_text = rows.back();
+      return r;
+    }
+    at = end + 1;
+  }
+  if (rows.size() < 2 || rows.back() != kJournalEnd) {
+    r.bad = std::max<size_t>(rows.size(), 1);
+    r.bad_text = rows.empty() ? std::string() : rows.back();
+    return r;
+  }
+  r.head = rows.front();
+  for (size_t i = 1; i + 1 < rows.size(); ++i) {
+    const size_t a = rows[i].find('\t'), b = a == std::string::npos ? a : rows[i].find('\t', a + 1);
+    if (b == std::string::npos || rows[i].find('\t', b + 1) != std::string::npos) {
+      r.bad = i + 1;
+      r.bad_text = rows[i];
+      r.lines.clear();
+      return r;
+    }
+    r.lines.push_back({rows[i].substr(0, a), rows[i].substr(a + 1, b - a - 1), rows[i].substr(b + 1)});
+  }
+  return r;
+}
+
+// A head row "<head> <unit>" or "REVENIRE <unit>[ <head>]": its run (-1
+// for an unknown word), direction and unit word.
+struct Head {
+  int run = -1;
+  bool back = false;
+  std::string unit;
+};
+
+Head read_head(const std::string& first) {
+  Head h;
+  const size_t blank = first.find(' ');
+  if (blank == std::string::npos) return h;
+  const std::string word = first.substr(0, blank);
+  const size_t after = first.find(' ', blank + 1);
+  h.unit = first.substr(blank + 1, after == std::string::npos ? std::string::npos : after - blank - 1);
+  h.back = word == kJournalBackHead;
+  const std::string run_word =
+      h.back ? (after == std::string::npos ? std::string(kJournalHeads[0]) : first.substr(after + 1)) : word;
+  if (!h.back && after != std::string::npos) return h;
+  for (int i = 0; i < 3; ++i)
+    if (run_word == kJournalHeads[i]) h.run = i;
+  // A unit's number, or its code of four letters and digits.
+  const bool code_word = h.unit.size() == 4 && std::all_of(h.unit.begin(), h.unit.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+  });
+  if (!((digits(h.unit) && h.unit.size() <= 5) || code_word)) h.run = -1;
+  return h;
+}
+
+}  // namespace
+
 bool parse_journal(const std::string& text, uint16_t& unit, std::vector<JournalLine>& lines, bool* back, Run* run,
                    std::string* code) {
   unit = 0;
-  std::vector<std::string> rows;
-  for (size_t at = 0; at < text.size();) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) return false;
-    rows.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  if (rows.size() < 2 || rows.back() != kJournalEnd) return false;
-  // "<head> <unit>", or "REVENIRE <unit>[ <head>]".
-  const std::string& first = rows.front();
-  const size_t blank = first.find(' ');
-  if (blank == std::string::npos) return false;
-  const std::string word = first.substr(0, blank);
-  const std::string number = first.substr(blank + 1, first.find(' ', blank + 1) - blank - 1);
-  const bool putting_back = word == kJournalBackHead;
-  const std::string run_word = putting_back ? (number.size() + blank + 1 < first.size()
-                                                   ? first.substr(blank + 2 + number.size())
-                                                   : std::string(kJournalHeads[0]))
-                                            : word;
-  int found = -1;
-  for (int i = 0; i < 3; ++i)
-    if (run_word == kJournalHeads[i]) found = i;
-  // A unit's number, or its code of four letters and digits.
-  const bool code_word = number.size() == 4 && std::all_of(number.begin(), number.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0;
-  });
-  if (found < 0 || !((digits(number) && number.size() <= 5) || code_word)) return false;
-  if (code) *code = number;
-  if (back) *back = putting_back;
-  if (run) *run = static_cast<Run>(found);
-  for (size_t i = 1; i + 1 < rows.size(); ++i) {
-    const size_t a = rows[i].find('\t'), b = a == std::string::npos ? a : rows[i].find('\t', a + 1);
-    if (b == std::string::npos) return false;
-    lines.push_back({rows[i].substr(0, a), rows[i].substr(a + 1, b - a - 1), rows[i].substr(b + 1)});
-  }
-  unit = digits(number) ? static_cast<uint16_t>(std::atoi(number.c_str())) : 0;
+  Rows rows = read_rows(text);
+  if (rows.bad) return false;
+  const Head h = read_head(rows.head);
+  if (h.run < 0) return false;
+  if (code) *code = h.unit;
+  if (back) *back = h.back;
+  if (run) *run = static_cast<Run>(h.run);
+  lines = std::move(rows.lines);
+  unit = digits(h.unit) ? static_cast<uint16_t>(std::atoi(h.unit.c_str())) : 0;
   return true;
 }
 
@@ -324,9 +409,61 @@ void drop_old(const std::vector<JournalLine>& lines) {
   plat::close_in_background(held.data(), held.size());
 }
 
+bool clear_kept(const std::vector<JournalLine>& lines, bool back, std::string& failed) {
+  std::vector<int> held;
+  bool cleared = true;
+  for (const JournalLine& l : lines) {
+    const int claimed = plat::move_claim(l.path.c_str());
+    if (claimed >= 0) held.push_back(claimed);
+    // Putting back, a kept copy renamed over its own file (a second name
+    // of it) stays beside it: the name goes.
+    for (const std::string* kept : {&l.old, back ? &l.fresh : nullptr}) {
+      if (!kept || *kept == kNone) continue;
+      const int h = plat::open_replaced(kept->c_str());
+      if (h >= 0) held.push_back(h);
+      if (cleared && plat::unlink_file(kept->c_str()) != 0 && errno != ENOENT) {
+        failed = *kept;
+        cleared = false;
+      }
+    }
+  }
+  const int why = errno;
+  plat::close_in_background(held.data(), held.size());
+  if (!cleared) {
+    errno = why;
+    return false;
+  }
+  std::set<std::string> synced;
+  for (const JournalLine& l : lines) {
+    const size_t cut = l.path.find_last_of("\\/");
+    if (!synced.insert(folder_key(l.path.substr(0, cut == std::string::npos ? 0 : cut + 1))).second) continue;
+    if (plat::sync_folder_of(l.path.c_str()) != 0) {
+      failed = l.path;
+      return false;
+    }
+  }
+  return true;
+}
+
 namespace {
 
+// The journal removed once its replacement is whole and durable, its
+// removal synced as far as the disk allows (a journal that comes back
+// after a power cut only finishes what is finished: nothing changes).
+void remove_journal(const std::string& journal) {
+  if (plat::unlink_file(journal.c_str()) == 0) (void)plat::sync_folder_of(journal.c_str());
+  plat::release_file(journal.c_str());
+}
+
 std::string pid_text() { return std::to_string(::getpid()); }
+
+std::string not_cleared(const std::string& path, const std::string& journal) {
+  const std::string why = std::strerror(errno);
+  std::vector<char> line(path.size() + journal.size() + why.size() + sizeof kNotCleared + 16);
+  std::snprintf(line.data(), line.size(), kNotCleared, screen_name(path).c_str(), why.c_str(),
+                screen_name(journal).c_str());
+  return line.data();
+}
 
 }  // namespace
 
@@ -397,9 +534,12 @@ Committed commit_together(const char* folder, const std::string& journal_name, c
   }
   const size_t failed = rename_into_place(lines, 0);
   if (failed == lines.size()) {
-    plat::unlink_file(journal.c_str());
-    plat::release_file(journal.c_str());
-    drop_old(lines);
+    std::string stuck;
+    if (!clear_kept(lines, false, stuck)) {
+      message = not_cleared(stuck, journal);
+      return Committed::left_to_next;
+    }
+    remove_journal(journal);
     return Committed::done;
   }
   const std::string failure =
@@ -430,9 +570,14 @@ Committed commit_together(const char* folder, const std::string& journal_name, c
     message = line.data();
     return Committed::left_to_next;
   }
-  plat::unlink_file(journal.c_str());
-  plat::release_file(journal.c_str());
-  drop_old(lines);
+  // The files after the one that failed are in place, old: their kept
+  // copies go with those of the files put back.
+  std::string stuck_copy;
+  if (!clear_kept(lines, false, stuck_copy)) {
+    message = failure + not_cleared(stuck_copy, journal);
+    return Committed::left_to_next;
+  }
+  remove_journal(journal);
   message = failure;
   return Committed::unchanged;
 }
@@ -450,7 +595,33 @@ void commit_together_or_end(const char* folder, const std::string& journal_name,
   }
 }
 
-Settled settle_journal(const char* folder, const std::string& name, std::string& message) {
+namespace {
+
+// Where a journal stands, which decides what it may name: a unit's data
+// folder (the journal CUMUuuuu.JRN: the files the cumulation and the
+// closing write for that unit), or a declaration folder (the files of the
+// declaration its name gives: declaration_set). Never what the journal
+// says of itself.
+enum class Place { unit, declaration };
+
+// A journal its place does not allow, for the screen: what is wrong, on
+// which row, and what the person can do.
+std::string refusal(const char* format, const std::string& journal, const std::string& where, size_t row,
+                    const std::string& text) {
+  const std::string shown = shown_line(text);
+  std::vector<char> line(journal.size() + where.size() + shown.size() + std::strlen(format) + 64);
+  if (format == kNotWhole)
+    std::snprintf(line.data(), line.size(), format, screen_name(journal).c_str(), static_cast<unsigned long>(row),
+                  shown.c_str());
+  else
+    std::snprintf(line.data(), line.size(), format, screen_name(journal).c_str(), where.c_str(),
+                  static_cast<unsigned long>(row), shown.c_str());
+  std::vector<char> todo(journal.size() + sizeof kWhatToDo + 16);
+  std::snprintf(todo.data(), todo.size(), kWhatToDo, screen_name(journal).c_str());
+  return std::string(line.data()) + todo.data();
+}
+
+Settled settle_at(const char* folder, const std::string& name, Place place, std::string& message) {
   const std::string path = std::string(folder) + name;
   if (plat::access_file(path.c_str()) != 0) return Settled::nothing;
   if (!plat::claim_file(path.c_str())) {
@@ -458,65 +629,72 @@ Settled settle_journal(const char* folder, const std::string& name, std::string&
     return Settled::refused;
   }
   std::string text;
-  uint16_t unit = 0;
-  std::vector<JournalLine> lines;
-  bool back = false;
-  Run run = Run::cumulation;
-  std::string word;
   if (!try_read_file_whole(path.c_str(), text)) {
     message = "\nEROARE CITIRE fisier " + screen_name(path) + ".";
-    return Settled::refused;
-  }
-  // A journal not whole was never acted on: the renames begin after it is.
-  if (!parse_journal(text, unit, lines, &back, &run, &word)) {
-    plat::unlink_file(path.c_str());
-    plat::release_file(path.c_str());
-    return Settled::nothing;
-  }
-  // Only the unit's own files, of the kinds a cumulation writes, are ever
-  // renamed or removed: a journal naming anything else is not a
-  // cumulation's, and nothing it names is touched.
-  // A declaration's journal names files of its own folder only.
-  const bool in_folder = run == Run::declaration;
-  const std::string code = in_folder ? word : name.size() == 12 ? name.substr(4, 4) : std::string();
-  const bool own = in_folder || (digits(code) ? digits(word) && unit == std::atoi(code.c_str())
-                                              : strcasecmp(word.c_str(), code.c_str()) == 0);
-  const std::string shown = unit_shown(word);
-  const size_t foreign = !own ? 0 : in_folder ? foreign_in_folder(folder, lines) : foreign_line(folder, code.c_str(), lines);
-  if (!own || foreign < lines.size()) {
-    const std::string row = shown_line(own ? lines[foreign].path + " " + lines[foreign].fresh + " " + lines[foreign].old
-                                           : text.substr(0, text.find('\n')));
-    std::vector<char> line(path.size() + row.size() + sizeof kForeignLine + 64);
-    std::snprintf(line.data(), line.size(), kForeignLine, screen_name(path).c_str(), code.c_str(),
-                  static_cast<unsigned long>(own ? foreign + 2 : 1), row.c_str());
-    message = line.data();
     plat::release_file(path.c_str());
     return Settled::refused;
   }
+  auto refuse = [&](const char* format, const std::string& where, size_t row, const std::string& row_text) {
+    message = refusal(format, path, where, row, row_text);
+    plat::release_file(path.c_str());
+    return Settled::refused;
+  };
+  // A journal is written whole before any rename, under a name of its own
+  // renamed into place: one that is not whole was damaged afterwards, and
+  // the kept copies it names may be all that can restore the files.
+  const Rows rows = read_rows(text);
+  if (rows.bad) return refuse(kNotWhole, "", rows.bad, rows.bad_text);
+  const Head head = read_head(rows.head);
+  const std::vector<JournalLine>& lines = rows.lines;
+  // The unit of a data folder's journal is the one its name gives; its
+  // head word must be a cumulation's or a closing's of that very unit.
+  const std::string code = place == Place::unit && name.size() == 12 ? name.substr(4, 4) : std::string();
+  std::string where = code;
+  bool allowed = head.run >= 0;
+  if (place == Place::unit) {
+    allowed = allowed && head.run != static_cast<int>(Run::declaration) &&
+              (digits(code) ? digits(head.unit) && std::atoi(head.unit.c_str()) == std::atoi(code.c_str())
+                            : strcasecmp(head.unit.c_str(), code.c_str()) == 0);
+  } else {
+    where = screen_name(folder);
+    allowed = allowed && head.run == static_cast<int>(Run::declaration);
+  }
+  if (!allowed) return refuse(place == Place::unit ? kForeignHead : kForeignDeclaration, where, 1, rows.head);
+  const size_t foreign =
+      place == Place::unit ? foreign_line(folder, code.c_str(), lines) : foreign_in_set(folder, name, lines);
+  if (foreign < lines.size()) {
+    const JournalLine& l = lines[foreign];
+    return refuse(place == Place::unit ? kForeignLine : kForeignDeclaration, where, foreign + 2,
+                  l.path + " " + l.fresh + " " + l.old);
+  }
+  const bool back = head.back;
+  const Run run = static_cast<Run>(head.run);
+  const std::string shown = unit_shown(head.unit);
   for (const JournalLine& l : lines) {
     if (!plat::claim_file(l.path.c_str())) {
       message = busy_message(l.path.c_str());
       return Settled::refused;
     }
   }
+  // A failed rename, removal or sync keeps the journal and every file it
+  // names: the next program goes on from there.
   const size_t failed = rename_into_place(lines, 0);
   if (failed < lines.size()) {
-    std::vector<char> line(path.size() + lines[failed].path.size() + sizeof kNotFinished + 256);
-    std::snprintf(line.data(), line.size(), kNotFinished, kRunNames[static_cast<int>(run)], shown.c_str(), screen_name(path).c_str(),
-                  screen_name(lines[failed].path).c_str(), std::strerror(errno));
+    const std::string why = std::strerror(errno);
+    std::vector<char> line(path.size() + lines[failed].path.size() + why.size() + sizeof kNotFinished + 256);
+    std::snprintf(line.data(), line.size(), kNotFinished, kRunNames[static_cast<int>(run)], shown.c_str(),
+                  screen_name(path).c_str(), screen_name(lines[failed].path).c_str(), why.c_str());
     message = line.data();
     return Settled::refused;
   }
-  drop_old(lines);
-  // A kept copy put back over its own file (a second name of it) stays
-  // beside it: the name goes.
-  if (back)
-    for (const JournalLine& l : lines)
-      if (l.fresh != kNone) plat::unlink_file(l.fresh.c_str());
-  plat::unlink_file(path.c_str());
+  std::string stuck;
+  if (!clear_kept(lines, back, stuck)) {
+    message = not_cleared(stuck, path);
+    return Settled::refused;
+  }
+  remove_journal(path);
   for (const JournalLine& l : lines) plat::release_file(l.path.c_str());
-  plat::release_file(path.c_str());
-  std::vector<char> line(path.size() + sizeof kPutBack + 128);
+  std::vector<char> line(path.size() + shown.size() + sizeof kPutBack + 128);
   const int r = static_cast<int>(run);
   if (back)
     std::snprintf(line.data(), line.size(), kPutBack, kRunNames[r], shown.c_str(), screen_name(path).c_str(), kRunBefore[r]);
@@ -526,8 +704,9 @@ Settled settle_journal(const char* folder, const std::string& name, std::string&
   return back ? Settled::put_back : Settled::finished;
 }
 
-bool finish_journal(const char* folder, const std::string& name, std::string& message) {
-  const Settled settled = settle_journal(folder, name, message);
+// settle_at, and the screen says what was done and waits for a key.
+bool finish_at(const char* folder, const std::string& name, Place place, std::string& message) {
+  const Settled settled = settle_at(folder, name, place, message);
   if (settled == Settled::refused) return false;
   if (settled == Settled::nothing) return true;
   cprintf("%s", message.c_str());
@@ -537,8 +716,75 @@ bool finish_journal(const char* folder, const std::string& name, std::string& me
   return true;
 }
 
+}  // namespace
+
+Settled settle_journal(const char* folder, const std::string& name, std::string& message) {
+  return settle_at(folder, name, Place::unit, message);
+}
+
+bool finish_journal(const char* folder, const std::string& name, std::string& message) {
+  return finish_at(folder, name, Place::unit, message);
+}
+
+namespace {
+
+// Whether a name in a declaration folder is a copy a stopped run left
+// beside a declaration file (its XML or a PDF of it).
+bool declaration_file(const std::string& upper) {
+  auto ends = [&upper](const char* e) {
+    const size_t n = std::strlen(e);
+    return upper.size() > n && upper.compare(upper.size() - n, n, e) == 0;
+  };
+  return ends(".XML") || ends(".PDF") || ends(".JRN");
+}
+
+}  // namespace
+
+void settle_declaration_folder(const char* folder) {
+  std::vector<std::string> journals;
+  for (const std::string& name : plat::list_dir(folder)) {
+    const std::string upper = upper_name(name);
+    if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".JRN") == 0) journals.push_back(name);
+  }
+  bool standing = false;
+  for (const std::string& name : journals) {
+    // One being written now is its run's: left to it.
+    if (!plat::hold_key(folder, name.c_str(), plat::Hold::writer)) {
+      standing = true;
+      continue;
+    }
+    std::string message;
+    if (!finish_at(folder, name, Place::declaration, message)) {
+      standing = true;
+      cprintf("%s\nApasa o tasta...", message.c_str());
+      MYgetch();
+      clrscr();
+    }
+    plat::release_key(folder, name.c_str());
+  }
+  // What runs stopped by force left beside the declarations (their
+  // processes ended), once no journal stands to need it. A replacement
+  // removes its kept copies, durably, before its journal: a kept copy
+  // whose file is absent is a chain's file set aside (the D406's), put
+  // back as the chains do.
+  if (standing) return;
+  const std::vector<plat::Leftover> cleared = plat::clear_leftovers(
+      folder, [](const std::string& file, plat::LeftoverKind) { return declaration_file(file); });
+  if (say_leftovers(folder, cleared)) clrscr();
+}
+
 bool replace_in_folder(const char* folder, const std::string& journal_name, const std::vector<NewFile>& files,
                        std::string& message) {
+  // Only the files of the declaration the journal's name gives: the next
+  // program finishes no other.
+  std::set<std::string> set;
+  for (const std::string& n : declaration_set(journal_name)) set.insert(upper_name(n));
+  for (const NewFile& f : files)
+    if (set.count(upper_name(f.name)) == 0) {
+      message = "\nFisierul " + screen_name(std::string(folder) + f.name) + " nu este al declaratiei " +
+                journal_name.substr(0, journal_name.size() - 4) + "." + kFilesUnchanged;
+      return false;
+    }
   if (!plat::hold_key(folder, journal_name.c_str(), plat::Hold::writer)) {
     const std::string journal = std::string(folder) + journal_name;
     message = errno == EWOULDBLOCK ? busy_message(journal.c_str())
@@ -550,12 +796,11 @@ bool replace_in_folder(const char* folder, const std::string& journal_name, cons
     const std::string& key;
     ~Release() { plat::release_key(folder, key.c_str()); }
   } release{folder, journal_name};
-  if (!finish_journal(folder, journal_name, message)) return false;
+  if (!finish_at(folder, journal_name, Place::declaration, message)) return false;
   // The name held, what a stopped run left beside these files is stale.
-  std::set<std::string> names{upper_name(journal_name)};
-  for (const NewFile& f : files) names.insert(upper_name(f.name));
+  set.insert(upper_name(journal_name));
   const std::vector<plat::Leftover> cleared = plat::clear_leftovers(
-      folder, [&names](const std::string& file, plat::LeftoverKind) { return names.count(file) != 0; }, true);
+      folder, [&set](const std::string& file, plat::LeftoverKind) { return set.count(file) != 0; }, true);
   if (say_leftovers(folder, cleared)) clrscr();
   std::vector<JournalLine> lines;
   for (const NewFile& f : files) {
@@ -602,6 +847,20 @@ bool replace_in_folder(const char* folder, const std::string& journal_name, cons
       break;
   }
   return false;
+}
+
+bool replace_declaration(const char* folder, const std::string& journal_name, std::vector<NewFile> files,
+                         std::string& message) {
+  for (const std::string& name : declaration_set(journal_name)) {
+    bool written = false;
+    for (const NewFile& f : files) written = written || strcasecmp(f.name.c_str(), name.c_str()) == 0;
+    if (written) continue;
+    // The earlier file by the name it has on disk (the validator chooses
+    // the case of its PDF).
+    for (const std::string& on_disk : plat::list_dir(folder))
+      if (strcasecmp(on_disk.c_str(), name.c_str()) == 0) files.push_back({on_disk, {}, true});
+  }
+  return replace_in_folder(folder, journal_name, files, message);
 }
 
 void settle_unit(const char* folder, const char* unit, const std::string& name) {

@@ -14,9 +14,18 @@
 // which the next program finishes the same way when the putting back
 // cannot finish either.
 //
-// A journal names files of its unit's folders only, of the kinds the
-// cumulation writes: any other line is refused, naming the journal and the
-// line, and nothing is changed.
+// A journal is read for what the place it stands in allows, never for
+// what it says of itself: in a unit's data folder, the files the
+// cumulation and the closing write for that unit, under their head words
+// and that unit's; in a declaration folder, the files of the declaration
+// its name gives. Any other head word or line, or a journal not whole, is
+// refused naming the journal and the line, and nothing is changed.
+//
+// A replacement that has finished never comes undone: its kept copies
+// are removed and their folders synced before the journal goes, so that
+// nothing of the earlier set can come back after it. A rename, removal or
+// sync that fails while a journal is finished keeps the journal and every
+// file it names, for the next program.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -37,8 +46,8 @@ inline constexpr char kNone[] = "-";
 // archive). The one journal of a unit serves both; the screen names the
 // run that was stopped.
 // A declaration and its PDF, replaced together in their folder, are a
-// third run, whose journal stands in that folder and names files of it
-// only (foreign_in_folder).
+// third run, whose journal stands in that folder and names that
+// declaration's files only (foreign_in_set).
 enum class Run { cumulation, closing, declaration };
 
 // One line of the journal per file: its path (system form), its new file
@@ -67,17 +76,30 @@ bool parse_journal(const std::string& text, uint16_t& unit, std::vector<JournalL
 // and kept files beside it ("<name>.new-<pid>", "<name>.old-<pid>"); or
 // lines.size() when every line does.
 size_t foreign_line(const char* data_folder, const char* unit, const std::vector<JournalLine>& lines);
+// The files one declaration run replaces together in its folder, by the
+// name of its journal ("<stem>.JRN"): the declaration's XML and its PDFs
+// (signed or not). The statements name the journal after their PDF
+// ("FSRQ_2026_1_mic", "BILANT_2026"), whose XML is "FSRQ_2026_1.xml",
+// "FSRY_2026.xml". Empty for a name that is no journal's.
+std::vector<std::string> declaration_set(const std::string& journal_name);
 // The first of the lines that names anything but a file of the folder
-// `folder` (system form) by a plain name, with its new and kept files
-// beside it; or lines.size().
-size_t foreign_in_folder(const char* folder, const std::vector<JournalLine>& lines);
+// `folder` (system form) of the declaration_set of `journal_name`, with
+// its new and kept files beside it; or lines.size().
+size_t foreign_in_set(const char* folder, const std::string& journal_name, const std::vector<JournalLine>& lines);
 // The renames of a journal's lines from `from` on: each new file into
 // place (one renamed already is in place), a file left absent removed.
 // The line that failed (errno set), or lines.size().
 size_t rename_into_place(const std::vector<JournalLine>& lines, size_t from);
 // The kept second names removed, the files' blocks freed apart (claims on
-// the replaced files moved to the new ones).
+// the replaced files moved to the new ones): before any journal names them.
 void drop_old(const std::vector<JournalLine>& lines);
+// The end of a replacement whose renames are all done: drop_old, and
+// (`back`: the lines put the old files back) the second names of the
+// copies put back removed, then every folder of the lines synced (the
+// renames' removals with them). Only then may the journal go. False with
+// `failed` naming the file or folder (errno set) when a removal or a sync
+// fails: the journal then stays.
+bool clear_kept(const std::vector<JournalLine>& lines, bool back, std::string& failed);
 
 // ---- the replacement of files together, under the unit's journal ----
 // Each line's file that exists kept under its second name
@@ -120,8 +142,9 @@ void commit_together_or_end(const char* folder, const std::string& journal_name,
 std::string staged_name(const std::string& path);
 
 // Files of one folder outside the unit's (a declaration and its PDF),
-// given by name and new contents (or removed), replaced together under the journal
-// `journal_name` of that folder, held meanwhile (its name, as a writer):
+// given by name and new contents (or removed), of the declaration_set of
+// `journal_name` (any other is refused), replaced together under that
+// journal of that folder, held meanwhile (its name, as a writer):
 // an earlier replacement there left half-done is finished or undone
 // first, and what a stopped one left beside the files cleared, the screen
 // naming both; then the new files are staged whole, the old ones kept,
@@ -135,19 +158,32 @@ struct NewFile {
 };
 bool replace_in_folder(const char* folder, const std::string& journal_name, const std::vector<NewFile>& files,
                        std::string& message);
+// A declaration and its PDF as one set: replace_in_folder of the new
+// `files`, every other file of the declaration_set of `journal_name` that
+// exists removed with them (a new declaration validated without a PDF
+// leaves no earlier PDF beside it).
+bool replace_declaration(const char* folder, const std::string& journal_name, std::vector<NewFile> files,
+                         std::string& message);
+// Every program that opens a declaration folder `folder` (system form):
+// each journal standing there (a replacement stopped in its renames) is
+// finished or undone first, the screen naming it; one that cannot be
+// taken is named with what to do, and nothing of it is touched. Then what
+// stopped runs left beside the declarations is cleared and named (none
+// while a journal stands).
+void settle_declaration_folder(const char* folder);
 // A journal found in the data folder `folder` (system form, or as this
 // machine names it) acted on, without a word on the screen: its renames
-// finished (nothing when it is absent; a journal not whole, written before
-// any rename, removed), `message` saying what was done or why nothing
-// was (a rename that fails, a line naming anything but the unit's files).
+// finished (nothing when it is absent), `message` saying what was done or
+// why nothing was (a rename, removal or sync that fails; a journal the
+// data folder does not allow, with what to do).
 // The caller holds the journal's unit as its writer.
 enum class Settled { nothing, finished, put_back, refused };
 Settled settle_journal(const char* folder, const std::string& name, std::string& message);
 // A journal found in the data folder `folder` (system form): the renames
 // it names are finished, and the screen says so and waits for a key.
-// Nothing when it is absent; a journal not whole (written before any
-// rename) is removed. The caller holds the journal's unit as its writer.
-// False, with `message` set for the screen, when a rename fails.
+// Nothing when it is absent; one the folder does not allow, or not
+// whole, is refused. The caller holds the journal's unit as its writer.
+// False, with `message` set for the screen, as settle_journal refuses.
 bool finish_journal(const char* folder, const std::string& name, std::string& message);
 
 // The replacement of `unit` whose journal `name` stands in the data

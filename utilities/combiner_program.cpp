@@ -73,9 +73,6 @@ constexpr char kFiscalCodeWrong[] =
 constexpr char kOwnHeaderAbsent[] =
     "\nUnitatea %04u, pentru care s-a pornit programul, nu are antetul %s%s.\nNimic nu a fost scris.";
 constexpr char kNothingWritten[] = "\nNimic nu a fost scris.";
-// What a stopped run left beside the units' files, cleared by the next.
-constexpr char kLeftoverRemoved[] = "\nRamas de la o cumulare oprita, sters: %s";
-constexpr char kLeftoverPutBack[] = "\nRamas de la o cumulare oprita: %s pus la loc ca %s";
 // The units' notes (register documents) of a month, numbered apart, run
 // past what the field holds.
 constexpr char kNumbersRunOut[] = "\nNumerele notelor (documentelor) unitatilor cumulate nu incap in %s (cel mult %lu).";
@@ -847,21 +844,13 @@ void clear_stopped_runs(const std::vector<std::string>& folders, const char* hel
     if (!unit_file_name(file)) return false;
     return kind != plat::LeftoverKind::partial || (file.compare(0, 4, "CUMU") == 0 && file.compare(8, 4, ".JRN") == 0);
   };
-  bool said = false;
-  for (const std::string& folder : folders) {
-    for (const plat::Leftover& l : plat::clear_leftovers(folder.c_str(), take, held_unit != nullptr)) {
-      const std::string path = folder + l.name;
-      if (l.put_back)
-        cprintf(kLeftoverPutBack, path.c_str(), path.substr(0, folder.size() + 12).c_str());
-      else
-        cprintf(kLeftoverRemoved, path.c_str());
-      said = true;
-    }
-  }
-  if (!said) return;
-  cprintf("\nApasa o tasta...");
-  MYgetch();
-  clrscr();
+  // A kept copy is never put back: a cumulation's journal, settled before
+  // this, removes them before it goes, and a file it removed stays so.
+  std::vector<plat::Leftover> cleared;
+  for (const std::string& folder : folders)
+    for (const plat::Leftover& l : plat::clear_leftovers(folder.c_str(), take, held_unit != nullptr, false))
+      cleared.push_back({folder + l.name, l.put_back});
+  if (say_leftovers("", cleared)) clrscr();
 }
 
 void write_result_files(const std::vector<ResultFile>& files, uint16_t unit) {

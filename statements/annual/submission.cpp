@@ -279,11 +279,35 @@ std::string write_working_xml(const SubmissionContext& c) {
     return {};
   make_folder(std::string(1, drive) + ":\\xml");
   make_folder(c.folder);
+  replacement::settle_declaration_folder((c.folder + "\\").c_str());
   if (!new_working_folder(drive)) return {};
   const std::string xml = working_xml();
   write_balance_xml(xml, *c.art, e.rows(), e.entity, e.year, start.ILUNA, start.IANUL);
   cprintf("\nS-a scris fisierul %s", xml.c_str());
   return xml;
+}
+
+bool place_declaration(const std::string& xml_copy, const std::string& xml, const std::string& pdf_stem,
+                       const std::string& pdf_copy, const std::string& pdf) {
+  const size_t cut = pdf_stem.find_last_of('\\') + 1;
+  const std::string folder = pdf_stem.substr(0, cut);
+  std::vector<replacement::NewFile> files;
+  std::string bytes;
+  const bool with_xml =
+      !xml_copy.empty() && xml_copy.compare(0, cut, folder) == 0 && try_read_file_whole(xml.c_str(), bytes);
+  if (with_xml) files.push_back({xml_copy.substr(cut), std::move(bytes)});
+  const bool made_pdf = !pdf.empty() && try_read_file_whole(pdf.c_str(), bytes);
+  if (made_pdf) files.push_back({pdf_copy.substr(cut), std::move(bytes)});
+  if (files.empty()) return false;
+  std::string message;
+  const std::string journal = pdf_stem.substr(cut) + ".JRN";
+  // A new declaration takes its set's earlier PDFs with it (one of this
+  // run's replaces its own); a PDF alone leaves the declaration as it is.
+  if (!(with_xml ? replacement::replace_declaration(folder.c_str(), journal, files, message)
+                 : replacement::replace_in_folder(folder.c_str(), journal, files, message)))
+    fail_fast("%s", message.c_str());
+  for (const replacement::NewFile& f : files) cprintf("\nS-a creat fisierul %s", (folder + f.name).c_str());
+  return made_pdf;
 }
 
 void run_validator(const ValidatorRun& r) {
@@ -315,21 +339,8 @@ void run_validator(const ValidatorRun& r) {
   // The declaration and its PDF are replaced together in the
   // declaration folder, under a journal of their own there: never the new
   // XML beside the old PDF.
-  std::string pdf_copy = r.pdf_copy + (choice == hub::kValidatePdfSign ? "-semnat" : "") + ".PDF";
-  const size_t cut = pdf_copy.find_last_of('\\') + 1;
-  const std::string folder = pdf_copy.substr(0, cut);
-  std::vector<replacement::NewFile> files;
-  std::string bytes;
-  if (!r.xml_copy.empty() && r.xml_copy.compare(0, cut, folder) == 0 && try_read_file_whole(r.xml.c_str(), bytes))
-    files.push_back({r.xml_copy.substr(cut), std::move(bytes)});
-  const bool made_pdf = try_read_file_whole(working_pdf().c_str(), bytes);
-  if (made_pdf) files.push_back({pdf_copy.substr(cut), std::move(bytes)});
-  std::string message;
-  const std::string journal = r.pdf_copy.substr(cut) + ".JRN";
-  if (!files.empty() && !replacement::replace_in_folder(folder.c_str(), journal, files, message))
-    fail_fast("%s", message.c_str());
-  for (const replacement::NewFile& f : files) cprintf("\nS-a creat fisierul %s", (folder + f.name).c_str());
-  const bool pdf = made_pdf;
+  const std::string pdf_copy = r.pdf_copy + (choice == hub::kValidatePdfSign ? "-semnat" : "") + ".PDF";
+  const bool pdf = place_declaration(r.xml_copy, r.xml, r.pdf_copy, pdf_copy, working_pdf());
 
   if (plat::access_file(err.c_str()) == 0) {
     if (file_size(err) > 10) {

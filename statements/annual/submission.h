@@ -97,4 +97,13 @@ struct ValidatorRun {
 };
 void run_validator(const ValidatorRun& r);
 
+// The declaration `xml` copied as `xml_copy` (empty: not copied) and the
+// PDF `pdf` (empty or absent: none) kept as `pdf_copy` in the folder of
+// `pdf_stem` (the kept PDF's path without ".PDF"), replaced together
+// under the journal named after `pdf_stem`: a new declaration takes the
+// earlier PDFs of its set with it. Each file made named on the screen;
+// a refusal ends the program. Whether a PDF was kept.
+bool place_declaration(const std::string& xml_copy, const std::string& xml, const std::string& pdf_stem,
+                       const std::string& pdf_copy, const std::string& pdf);
+
 }  // namespace annual

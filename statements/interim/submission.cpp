@@ -19,6 +19,7 @@
 #include "toolkit/files.h"
 #include "toolkit/shared.h"
 #include "toolkit/start_program.h"
+#include "toolkit/unit_replacement.h"
 
 namespace interim {
 
@@ -65,13 +66,13 @@ std::optional<unsigned> write_xml(const InterimState& s, bool copied) {
   const char drive = start.disk_sistem;
   make_folder(std::string(1, drive) + ":\\xml");
   make_folder(s.declaration_folder);
+  replacement::settle_declaration_folder((s.declaration_folder + "\\").c_str());
   if (!annual::new_working_folder(drive)) return std::nullopt;
   const std::string xml = annual::working_xml();
   const unsigned bifa = s.edition->write_xml(xml, s);
-  if (!copied) return bifa;
-  const std::string copy = xml_copy_name(s);
-  annual::copy_file_whole(xml, copy);
-  cprintf("\nS-a creat fisierul %s", copy.c_str());
+  // The copy takes the quarter's earlier PDFs with it: they were made of
+  // another declaration.
+  if (copied) annual::place_declaration(xml_copy_name(s), xml, kept_pdf_stem(s), "", "");
   return bifa;
 }
 

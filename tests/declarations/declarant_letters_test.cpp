@@ -17,17 +17,6 @@ namespace {
 using namespace hub_test;
 using harness::Sandbox;
 
-// A quarterly VAT unit with a D300 of March to write.
-HubUnit march_d300() {
-  HubUnit u;
-  u.declaration.vat_period = 3;
-  builders::DeclarationMonth m;
-  m.month = 3;
-  m.vat_rows = {{"9", 1000, 210}};
-  u.declaration.months.push_back(m);
-  return u;
-}
-
 // The root of the D300 of March the hub writes after `typed` (UTF-8, given
 // to the editor in code page 852) was typed or pasted into the declaration
 // data field reached with `downs` keys; the D300 checked against its schema.

@@ -42,6 +42,17 @@ struct HubUnit {
   std::optional<builders::PayrollUnitValues> payroll;
 };
 
+// A quarterly VAT unit with a D300 of March to write.
+inline HubUnit march_d300() {
+  HubUnit u;
+  u.declaration.vat_period = 3;
+  builders::DeclarationMonth m;
+  m.month = 3;
+  m.vat_rows = {{"9", 1000, 210}};
+  u.declaration.months.push_back(m);
+  return u;
+}
+
 inline fs::path unit_dir(harness::Sandbox& sb) { return sb.drive('C') / "GLX70" / "DEMO"; }
 inline fs::path payroll_dir(harness::Sandbox& sb) { return sb.drive('C') / "PAY9" / "DEMO"; }
 // The declaration folder and the scratch folder.

@@ -70,6 +70,10 @@ struct ReplacedTogether {
   std::string cleared = "Ramas de la un program oprit";
 };
 
+// A file's bytes, or a mark for a file that is absent (a run may remove
+// one of the set).
+inline std::string bytes_or_absent(const fs::path& p) { return fs::exists(p) ? read_file(p) : "<absent>"; }
+
 // The check of the header; returns the number of runs stopped.
 inline int expect_replaced_together(const ReplacedTogether& t) {
   auto lay = [&t](Sandbox& sb) {
@@ -83,7 +87,7 @@ inline int expect_replaced_together(const ReplacedTogether& t) {
     lay(sb);
     const Run r = t.run(sb, false);
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
-    for (const std::string& f : t.files) whole.push_back(read_file(t.folder(sb) / f));
+    for (const std::string& f : t.files) whole.push_back(bytes_or_absent(t.folder(sb) / f));
     whole_names = file_names_in(t.folder(sb));
   }
   int stopped = 0;
@@ -93,7 +97,7 @@ inline int expect_replaced_together(const ReplacedTogether& t) {
     lay(sb);
     const fs::path folder = t.folder(sb);
     std::vector<std::string> before;
-    for (const std::string& f : t.files) before.push_back(fs::exists(folder / f) ? read_file(folder / f) : "");
+    for (const std::string& f : t.files) before.push_back(bytes_or_absent(folder / f));
     const std::vector<std::string> names_before = file_names_in(folder);
     sb.set_env("SUITE_FAIL_WRITES_PROGRAM", t.program);
     sb.set_env("SUITE_CUT_AT", std::to_string(step));
@@ -102,7 +106,7 @@ inline int expect_replaced_together(const ReplacedTogether& t) {
     EXPECT_EQ(cut.exit_code, -1) << cut.stderr_text << cut.last().text();
     ++stopped;
     std::vector<std::string> now;
-    for (const std::string& f : t.files) now.push_back(fs::exists(folder / f) ? read_file(folder / f) : "");
+    for (const std::string& f : t.files) now.push_back(bytes_or_absent(folder / f));
     const bool pending = fs::exists(folder / t.journal);
     EXPECT_TRUE(now == before || now == whole || pending) << "the files of different runs, no journal to say so";
     const std::vector<std::string> names = file_names_in(folder);
@@ -116,7 +120,7 @@ inline int expect_replaced_together(const ReplacedTogether& t) {
     } else if (left) {
       EXPECT_TRUE(screens_show(next, t.cleared)) << next.screens.front().text();
     }
-    for (size_t i = 0; i < t.files.size(); ++i) EXPECT_EQ(read_file(folder / t.files[i]), whole[i]) << t.files[i];
+    for (size_t i = 0; i < t.files.size(); ++i) EXPECT_EQ(bytes_or_absent(folder / t.files[i]), whole[i]) << t.files[i];
     EXPECT_EQ(left_beside(folder), std::vector<std::string>{});
     EXPECT_EQ(file_names_in(folder), whole_names);
   }

@@ -226,8 +226,8 @@ TEST(QuarterlyProgram, fssq2025_AnnexArchiveThenSigningKeepsTheQuartersPdf) {
 // both new ones, or the journal that the next run finishes or undoes,
 // naming it.
 TEST(QuarterlyProgram, fssq2025_TheDeclarationAndItsPdfAreReplacedTogether) {
-  // Option 4, the validation with PDF (Enter), (the key for what a stopped
-  // run left), Enter after the verdict, NU to the PDF's viewer, 0.
+  // Option 4, (the key for what a stopped run left), the validation with
+  // PDF (Enter), Enter after the verdict, NU to the PDF's viewer, 0.
   const int stopped = harness::expect_replaced_together(
       {.program = "fssq2025",
        .files = {"FSRQ_2025_2.xml", "FSRQ_2025_2_mic.PDF"},
@@ -241,7 +241,7 @@ TEST(QuarterlyProgram, fssq2025_TheDeclarationAndItsPdfAreReplacedTogether) {
            },
        .folder = xml_dir,
        .run = [](Sandbox& sb, bool after_stop) {
-         return sb.run_deliverable("fssq2025", {"x", params(6)}, std::string("4\r") + (after_stop ? "x" : "") + "\rNU0");
+         return sb.run_deliverable("fssq2025", {"x", params(6)}, std::string("4") + (after_stop ? "x" : "") + "\r\rNU0");
        }});
   EXPECT_GT(stopped, 4);
 }

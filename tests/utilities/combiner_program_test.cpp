@@ -31,6 +31,7 @@
 #include "tests/harness/by_value.h"
 #include "tests/harness/d406_readback.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/replaced_together.h"
 #include "tests/harness/writer_lock.h"
 #include "toolkit/account_code.h"
 #include "utilities/combiner.h"
@@ -251,6 +252,24 @@ std::vector<std::string> names_under(const fs::path& root) {
 // range's closing items: summed when every cumulated unit has them; when
 // one lacks them, the screen names it and the result is left without them
 // (an earlier file of the result removed), as that unit is.
+// One supplier open item of a partner, numbered 1.
+std::string supplier_item(uint16_t partner, double amount) {
+  return builders::bytes_of(builders::make_supplier_item({.partner = partner, .number = 1, .amount = amount}));
+}
+
+// The units with January's and February's open items of suppliers (unit
+// 0003's February only when `third_has_february`), and an earlier
+// result's February ones.
+Folders lay_open_items(harness::Sandbox& sb, bool third_has_february) {
+  Folders f = lay_units(sb);
+  harness::write_file(f.suppliers / "26FS0002.F01", supplier_item(5, 100));
+  harness::write_file(f.suppliers / "26FS0002.F02", supplier_item(5, 300));
+  harness::write_file(f.suppliers / "26FS0003.F01", supplier_item(7, 200));
+  if (third_has_february) harness::write_file(f.suppliers / "26FS0003.F02", supplier_item(7, 400));
+  harness::write_file(f.suppliers / "26FS0001.F02", supplier_item(9, 999));  // an earlier result's
+  return f;
+}
+
 TEST(Combiner, NextMonthsOpenItemsOnlyWhenEveryUnitHasThem) {
   struct Case {
     const char* what;
@@ -263,15 +282,7 @@ TEST(Combiner, NextMonthsOpenItemsOnlyWhenEveryUnitHasThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     harness::Sandbox sb;
-    Folders f = lay_units(sb);
-    auto item = [](uint16_t partner, double amount) {
-      return builders::bytes_of(builders::make_supplier_item({.partner = partner, .number = 1, .amount = amount}));
-    };
-    harness::write_file(f.suppliers / "26FS0002.F01", item(5, 100));
-    harness::write_file(f.suppliers / "26FS0002.F02", item(5, 300));
-    harness::write_file(f.suppliers / "26FS0003.F01", item(7, 200));
-    if (c.third_has_february) harness::write_file(f.suppliers / "26FS0003.F02", item(7, 400));
-    harness::write_file(f.suppliers / "26FS0001.F02", item(9, 999));  // an earlier result's
+    Folders f = lay_open_items(sb, c.third_has_february);
 
     harness::Run r = sb.run_deliverable("combiner", {"X", params()}, keys_choosing("NNNDNNNNN"));
     ASSERT_EQ(r.exit_code, 0) << all_text(r);
@@ -352,12 +363,14 @@ TEST(Combiner, WhatAStoppedRunLeftIsRemovedByTheNext) {
   ASSERT_EQ(r.exit_code, 0) << all_text(r);
   std::string first = r.screens.front().text();  // its lines joined: the names wrap
   std::erase(first, '\n');
-  EXPECT_NE(first.find("26AA0001.BAL.old-999999999 pus la loc ca C:\\GLX70\\DEMO\\26AA0001.BAL"), std::string::npos)
+  // A kept copy is never put back: its replacement's journal is gone.
+  EXPECT_NE(first.find("Ramas de la un program oprit, sters: C:\\GLX70\\DEMO\\26AA0001.BAL.old-999999999"),
+            std::string::npos)
       << first;
   EXPECT_EQ(first.find("26AA0001.BAL.old-" + own_pid), std::string::npos) << first;
   std::string text = all_text(r);
   std::erase(text, '\n');
-  EXPECT_NE(text.find("Ramas de la o cumulare oprita, sters: C:\\GLX70\\DEMO\\26AA0001.BAL.old-" + own_pid),
+  EXPECT_NE(text.find("Ramas de la un program oprit, sters: C:\\GLX70\\DEMO\\26AA0001.BAL.old-" + own_pid),
             std::string::npos)
       << text;
   EXPECT_FALSE(fs::exists(numbered));
@@ -368,10 +381,12 @@ TEST(Combiner, WhatAStoppedRunLeftIsRemovedByTheNext) {
 
 // Whatever a stopped run left beside any unit's files, whichever months
 // and units the next run takes: its new files, also one it was still
-// writing ("<file>.new-<pid>.partial-..."), its kept copies (put back
-// where the file is gone), its unfinished journal. The next run clears
-// them before the unit list, naming each, and a key goes on; those of a
-// running process, and a file another program is writing, stay.
+// writing ("<file>.new-<pid>.partial-..."), its kept copies (never put
+// back, also where the file is gone: a replacement whose journal is gone
+// has finished, and what it removed stays removed), its unfinished
+// journal. The next run clears them before the unit list, naming each,
+// and a key goes on; those of a running process, and a file another
+// program is writing, stay.
 TEST(Combiner, EveryLeftoverOfAStoppedRunIsClearedByTheNextWhichSaysSo) {
   harness::Sandbox sb;
   Folders f = lay_units(sb);
@@ -398,10 +413,12 @@ TEST(Combiner, EveryLeftoverOfAStoppedRunIsClearedByTheNextWhichSaysSo) {
     EXPECT_FALSE(fs::exists(p)) << p;
     EXPECT_NE(first.find(p.filename().string()), std::string::npos) << p << first;
   }
-  EXPECT_NE(first.find("Ramas de la o cumulare oprita, sters:"), std::string::npos) << first;
-  EXPECT_NE(first.find("26FF0002.F01.old-999999997 pus la loc ca C:\\SPL5\\DEMO\\26FF0002.F01"), std::string::npos)
+  EXPECT_NE(first.find("Ramas de la un program oprit, sters:"), std::string::npos) << first;
+  EXPECT_NE(first.find("Ramas de la un program oprit, sters: C:\\SPL5\\DEMO\\26FF0002.F01.old-999999997"),
+            std::string::npos)
       << first;
-  EXPECT_EQ(harness::read_file(f.suppliers / "26FF0002.F01"), kept_bytes);
+  EXPECT_FALSE(fs::exists(f.suppliers / "26FF0002.F01"));
+  EXPECT_FALSE(fs::exists(f.suppliers / "26FF0002.F01.old-999999997"));
   EXPECT_EQ(harness::read_file(f.data / "26AA0003.BAL"), "archive");
   for (const fs::path& p : stay) EXPECT_TRUE(fs::exists(p)) << p;
   EXPECT_NE(r.screens[1].text().find("Tastati una"), std::string::npos) << all_text(r);
@@ -433,13 +450,15 @@ void lay_earlier_result(const Folders& f) {
   builders::write_account_archive(unit(f, "0001"), {own});
   harness::write_file(f.suppliers / "26FF0001.F01", std::string(80, '\x01'));
 }
-OldAndNew old_and_new() {
+void lay_with_earlier_result(harness::Sandbox& sb) { lay_earlier_result(lay_units(sb)); }
+// The result unit before and after a whole run of `keys` over what `lay`
+// lays.
+OldAndNew old_and_new(void (*lay)(harness::Sandbox&) = lay_with_earlier_result, const std::string& keys = run_keys()) {
   harness::Sandbox sb;
-  Folders f = lay_units(sb);
-  lay_earlier_result(f);
+  lay(sb);
   OldAndNew o;
   o.before = result_unit(sb.drive('C'));
-  harness::Run r = sb.run_deliverable("combiner", {"X", params()}, run_keys());
+  harness::Run r = sb.run_deliverable("combiner", {"X", params()}, keys);
   EXPECT_EQ(r.exit_code, 0) << all_text(r);
   o.after = result_unit(sb.drive('C'));
   return o;
@@ -622,6 +641,125 @@ TEST(Combiner, AJournalNamingAnythingButTheUnitsFilesIsRefusedAndNothingChanges)
     EXPECT_EQ(harness::read_file(f.data / "victim.txt"), "victim");
     EXPECT_EQ(unheld(), before);
   }
+}
+
+// A cumulation that removes a file of the result: unit 0003 lacks the
+// February open items, so the result's earlier 26FS0001.F02 goes.
+void lay_removal(harness::Sandbox& sb) {
+  const Folders f = lay_open_items(sb, false);
+  harness::write_file(f.suppliers / "26FS0001.F01", supplier_item(9, 111));  // an earlier result's
+}
+std::string removal_keys() { return keys_choosing("NNNDNNNNN"); }
+
+OldAndNew removal_old_and_new() {
+  OldAndNew o = old_and_new(lay_removal, removal_keys());
+  EXPECT_EQ(o.after.count("SPL5/DEMO/26FS0001.F02"), 0u);
+  return o;
+}
+
+// Cut at every durable step (as a power cut or kill -9 there), a
+// cumulation that removes a file leaves the result unit all old, all new,
+// or its journal; the hub started next leaves it all old or all new, and
+// all new whenever the cut came after the journal was written: a file
+// the replacement removed never comes back.
+TEST(Combiner, ACumulationCutAtAnyStepNeverBringsBackAFileItRemoved) {
+  const OldAndNew want = removal_old_and_new();
+  ASSERT_NE(want.before, want.after);
+  int cuts = 0;
+  bool journal_seen = false;
+  for (int step = 1; step < 400; ++step) {
+    SCOPED_TRACE("cut before durable step " + std::to_string(step));
+    harness::Sandbox sb;
+    lay_removal(sb);
+    sb.set_env("SUITE_FAIL_WRITES_PROGRAM", "combiner");
+    sb.set_env("SUITE_CUT_AT", std::to_string(step));
+    harness::Run cut = sb.run_deliverable("combiner", {"X", params()}, removal_keys());
+    if (cut.exit_code == 0) break;
+    ++cuts;
+    sb.set_env("SUITE_CUT_AT", "");
+    const fs::path journal = sb.drive('C') / "GLX70" / "DEMO" / "CUMU0001.JRN";
+    const bool pending = fs::exists(journal);
+    journal_seen = journal_seen || pending;
+    // Before the journal the cuts differ only in which staged file was
+    // being written: every fourth is followed by the hub.
+    if (!journal_seen && step % 4 != 1) continue;
+    harness::Run next = sb.run_deliverable("dchubk26", {"C", params()}, "xxx");
+    const std::map<std::string, std::string> now = result_unit(sb.drive('C'));
+    if (pending || journal_seen) {
+      // Once a journal has stood, every later cut finds the renames begun
+      // or done: the unit is the new one.
+      EXPECT_EQ(now, want.after) << all_text(next);
+    } else {
+      EXPECT_EQ(now, want.before) << all_text(next);
+    }
+  }
+  EXPECT_TRUE(journal_seen);
+  EXPECT_GT(cuts, 10);
+}
+
+// A replacement left with its journal standing, finished by the hub while
+// the disk fails each of the finishing's folder syncs in turn: the hub
+// refuses naming the failure, exit 1, the journal standing and every file
+// it names kept (no new file lost); the next program finishes it.
+TEST(Combiner, AFailedSyncWhileFinishingKeepsTheJournalAndEveryFile) {
+  const OldAndNew want = removal_old_and_new();
+  harness::Sandbox stopped;
+  lay_removal(stopped);
+  stopped.set_env("SUITE_COMBINER_SIGNAL_AT", "2:" + std::to_string(SIGKILL));
+  stopped.run_deliverable("combiner", {"X", params()}, removal_keys());
+  const fs::path journal = fs::path("GLX70") / "DEMO" / "CUMU0001.JRN";
+  ASSERT_TRUE(fs::exists(stopped.drive('C') / journal));
+  int failed = 0;
+  for (int sync = 1; sync < 30; ++sync) {
+    SCOPED_TRACE("folder sync " + std::to_string(sync) + " failing");
+    harness::Sandbox sb;
+    fs::copy(stopped.drive('C'), sb.drive('C'), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    sb.set_env("SUITE_FAIL_WRITES_PROGRAM", "dchubk26");
+    sb.set_env("SUITE_FAIL_FOLDER_SYNC", std::to_string(sync));
+    harness::Run r = sb.run_deliverable("dchubk26", {"C", params()}, "xxx");
+    sb.set_env("SUITE_FAIL_FOLDER_SYNC", "");
+    std::string text = all_text(r);
+    std::erase(text, '\n');
+    if (text.find("Inlocuirea a fost terminata acum") != std::string::npos) {
+      EXPECT_EQ(result_unit(sb.drive('C')), want.after);
+      break;
+    }
+    ++failed;
+    EXPECT_EQ(r.exit_code, 1) << text;
+    EXPECT_NE(text.find("Input/output error"), std::string::npos) << text;
+    EXPECT_TRUE(fs::exists(sb.drive('C') / journal)) << text;
+    harness::Run next = sb.run_deliverable("dchubk26", {"C", params()}, "xxx");
+    EXPECT_TRUE(harness::screens_show(next, "Inlocuirea a fost terminata acum")) << all_text(next);
+    EXPECT_EQ(result_unit(sb.drive('C')), want.after);
+  }
+  EXPECT_GE(failed, 3);
+}
+
+// Whatever a stopped program left beside any file of the unit (a record
+// name with a digit, the payroll folder's files, the unit header) is
+// cleared by the next program of the unit, a kept copy never put back;
+// more than a screen holds are named by their count and folder.
+TEST(Combiner, EveryLeftoverOfTheUnitIsClearedAndNamedByCountWhenMany) {
+  harness::Sandbox sb;
+  Folders f = lay_units(sb);
+  const fs::path pay = sb.drive('C') / "PAY9" / "DEMO";
+  fs::create_directories(pay);
+  std::vector<fs::path> left = {f.data / "26B10001.BIL.old-999999990", f.data / "26B10001.BIL.partial-Ab12Cd",
+                                f.data / "ANTE0001.BAL.new-999999990", pay / "26PP0001.F01.partial-Ab12Cd",
+                                pay / "26PP0001.F01.old-999999990"};
+  for (int i = 0; i < 20; ++i) left.push_back(f.suppliers / ("26FS0001.F01.new-99999990" + std::to_string(i)));
+  for (const fs::path& p : left) harness::write_file(p, "left");
+  harness::Run r = sb.run_deliverable("dchubk26", {"C", params()}, "xxx");
+  for (const fs::path& p : left) EXPECT_FALSE(fs::exists(p)) << p;
+  EXPECT_FALSE(fs::exists(pay / "26PP0001.F01"));  // never put back
+  std::string first = r.screens.front().text();
+  std::erase(first, '\n');
+  EXPECT_NE(first.find("Ramas de la un program oprit: 3 fisiere sterse din C:\\GLX70\\DEMO\\"), std::string::npos)
+      << first;
+  EXPECT_NE(first.find("Ramas de la un program oprit: 20 fisiere sterse din C:\\SPL5\\DEMO\\"), std::string::npos)
+      << first;
+  EXPECT_NE(first.find("Ramas de la un program oprit: 2 fisiere sterse din C:\\PAY9\\DEMO\\"), std::string::npos)
+      << first;
 }
 
 // Month files far larger than the pieces the program reads and writes
