@@ -115,16 +115,16 @@ const char* browser_name() {
 
 void print_menu(const HubState& s) {
   // What was not found is named with the variable that chooses it.
-  char adobe_end[48];
+  char adobe_end[64];
   const char* reader_variable = plat::outside_variable(pdf_reader(s));
-  std::snprintf(adobe_end, sizeof adobe_end, s.mask_adobe ? "si lansare ADOBE pentru listare" : "(nu s-a detectat ADOBE: %s)",
+  std::snprintf(adobe_end, sizeof adobe_end, s.mask_adobe ? "si lansare ADOBE pentru listare" : "(nu s-a detectat ADOBE: %.16s)",
                 reader_variable ? reader_variable : "PDF_VIEWER");
-  char browser[40];
+  char browser[64];
   const char* browser_variable = plat::outside_variable(browser_name());
   if (s.mask_browser)
-    std::snprintf(browser, sizeof browser, "(browser %s)", browser_name());
+    std::snprintf(browser, sizeof browser, "(browser %.10s)", browser_name());
   else
-    std::snprintf(browser, sizeof browser, "(%s: %s)", browser_name(), browser_variable ? browser_variable : "BROWSER");
+    std::snprintf(browser, sizeof browser, "(%.10s: %.16s)", browser_name(), browser_variable ? browser_variable : "BROWSER");
   // Right after start-up the cursor stands on the banner's bottom row, just
   // right of its box: the first line goes there, and 6 and G share a line,
   // so that the whole menu fits under the banner in 25 rows.
