@@ -432,7 +432,13 @@ AccountPlaces::Signature AccountPlaces::signature(const Symbol& s, Side side) co
 
 Placement AccountPlaces::place(const Symbol& account, Side side) const {
   const Symbol read = spelt(account);
-  if (!signature(read, side).empty()) return {Placement::placed, read};
+  // Taken by its own digits (most accounts): no list is built.
+  bool taken = false;
+  each(read, [&](unsigned, int kind) {
+    const int k = std::abs(kind);
+    taken = taken || side == Side::any || k == 3 || k == (side == Side::debit ? 1 : 2);
+  });
+  if (taken) return {Placement::placed, read};
   const std::vector<uint16_t>& subs = synthetic_subs(read);
   if (subs.empty()) return {Placement::none, read};
   // A synthetic account posted directly: where its sub-accounts that may

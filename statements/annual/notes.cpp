@@ -99,20 +99,18 @@ bool receivable_slot(EntityClass e, unsigned slot) {
   return e == EntityClass::large ? slot >= 31 && slot <= 36 : slot == 6 || slot == 7;
 }
 
-// The entries of the edition's formula table that fill those slots.
-std::vector<CntEntry> receivable_entries(const std::vector<CntEntry>& cnt, EntityClass e) {
-  std::vector<CntEntry> out;
-  for (const CntEntry& c : cnt)
-    if (c.form == 10 && receivable_slot(e, c.slot)) out.push_back(c);
-  return out;
-}
-
 // What the sheet's receivables take of one account's balance (whole lei,
-// debit positive), by the entries of those slots.
-double receivable_part(const std::vector<CntEntry>& receivables, const char* symbol, double balance) {
+// debit positive), where the sheet's placement puts it.
+double receivable_part(const AccountPlaces& sheet, EntityClass e, const char* symbol, double balance) {
+  if (balance == 0) return 0;
+  Symbol s;
+  std::memcpy(s.text, symbol, sizeof s.text);
+  const Placement p = sheet.place(s, balance > 0 ? Side::debit : Side::credit);
+  if (p.status != Placement::placed) return 0;
   double part = 0;
-  for (const CntEntry& c : receivables)
-    if (c.matches(symbol)) part += balance_by_kind(c.kind, balance);
+  sheet.each(p.as, [&](unsigned slot, int kind) {
+    if (receivable_slot(e, slot)) part += balance_by_kind(kind, balance);
+  });
   return part;
 }
 
@@ -286,7 +284,10 @@ ArchiveFigures archive_figures(const account_balance_record* accounts, size_t co
                                int year) {
   if (month > 12) month = 12;
   // Filtered once: the walk below looks at every account of the archive.
-  const std::vector<CntEntry> receivables = receivable_entries(formula_table(entity, year), entity);
+  BookAccounts book;
+  for (size_t i = 0; i < count; ++i)
+    if (accounts[i].account != 0) book.add(symbol_of(accounts[i].account));
+  const AccountPlaces sheet(formula_table(entity, year), 10, book);
   ArchiveFigures f;
   double customers = 0, suppliers = 0;
   for (size_t i = 0; i < count; ++i) {
@@ -302,7 +303,7 @@ ArchiveFigures archive_figures(const account_balance_record* accounts, size_t co
     // balance sheet deducts them.
     if (b > 0 && begins(symbol, "169")) f.XY[0] -= b;
     // Rounded once per account, as the balance sheet rounds it.
-    if (const double part = receivable_part(receivables, symbol, round_to_lei(b)); part != 0)
+    if (const double part = receivable_part(sheet, entity, symbol, round_to_lei(b)); part != 0)
       f.XX[static_cast<size_t>(receivable_row(symbol))] += part * 100;
     if (begins(symbol, "41")) {
       customers += (m.debit[0] - m.credit[0]) * 12;

@@ -450,10 +450,10 @@ struct ChartProbe {
 
 // Every account of the chart's classes at every level it can be posted:
 // each synthetic account that has sub-accounts (posted directly, on every
-// side one of its leaves allows, and through an analytic written with a
-// separator, 512.01), each leaf (and a sub-account as the chart spells it,
-// 512.4), and an analytic below each leaf (the leaf's digits and "01",
-// and with a separator, 401.01).
+// side one of its leaves allows), each leaf, and an analytic below each
+// leaf (the leaf's digits and "01"). The spellings with a separator
+// (401.01, 512.01, the chart's 512.4) stand where these do through the
+// same lookup: placement_test.cpp probes them against every form.
 std::vector<ChartProbe> chart_probes(const std::string& classes) {
   const auto leaves = probed_sides(classes);
   std::set<std::string> synthetic;
@@ -475,16 +475,6 @@ std::vector<ChartProbe> chart_probes(const std::string& classes) {
   for (const auto& [leaf, sides] : leaves) {
     out.push_back({leaf, sides, {{leaf, sides}}});
     out.push_back({leaf + "01", sides, {{leaf, sides}}});
-    // The same analytic with a separator, and a sub-account as the chart
-    // spells it (281.3).
-    out.push_back({leaf + ".01", sides, {{leaf, sides}}});
-    if (leaf.size() == 4) out.push_back({leaf.substr(0, 3) + "." + leaf.substr(3), sides, {{leaf, sides}}});
-  }
-  // An analytic of a synthetic account, with a separator (512.01).
-  for (const std::string& a : synthetic) {
-    ChartProbe p = *std::find_if(out.begin(), out.end(), [&](const ChartProbe& q) { return q.account == a; });
-    p.account = a + ".01";
-    out.push_back(p);
   }
   return out;
 }
@@ -704,9 +694,7 @@ class ProfitAndLossProbeOf : public testing::TestWithParam<imported_books::Editi
 // which (the import names it and writes nothing).
 std::set<unsigned> probe_rows(const ChartProbe& p, ResultForm form, const std::string& program, bool& refused) {
   refused = false;
-  // A sub-account as the chart spells it (605.1) is that sub-account.
-  const bool dotted = p.leaves.size() == 1 && p.account.size() == 5 && p.account[3] == '.';
-  std::set<unsigned> rows = result_rows(dotted ? p.leaves[0].first : p.account, form, program);
+  std::set<unsigned> rows = result_rows(p.account, form, program);
   if (!rows.empty() || p.leaves.size() < 2) return rows;
   for (const auto& [leaf, sides] : p.leaves) {
     const std::set<unsigned> of_leaf = result_rows(leaf, form, program);
