@@ -836,16 +836,19 @@ int close_output(int handle) {
   } else if (o->append) {
     // What was appended is on the disk before the program says it is
     // done; a chain's copy is synced once, by the chain's end. Cut back
-    // through the name when the sync or the close fails.
+    // through its own handle (never the name again) when the sync or the
+    // close fails.
     const bool synced = o->chain || sync_file(handle);
     const int e = errno;
+    const int cut = ::fcntl(handle, F_DUPFD_CLOEXEC, 3);
     if (::close(handle) != 0 || !synced) {
       if (!synced) errno = e;
       const int why = errno;
-      (void)!::truncate(o->path, o->length);
+      if (cut >= 0) (void)!::ftruncate(cut, o->length);
       errno = why;
       rc = -1;
     }
+    if (cut >= 0) ::close(cut);
   } else {
     // A claim held beyond this output moves to the new file with a handle
     // on it (the lock of the old one ends with it).
@@ -1048,6 +1051,7 @@ struct KeyHold {
   int fd;
   Hold how;
   int inherited = -1;  // a hold passed on: the starting program's handle
+  int folder = -1;     // the folder whose key it is, held open: removed, it holds nothing
 };
 std::vector<KeyHold>& key_holds() {
   static auto* h = new std::vector<KeyHold>;
@@ -1064,6 +1068,14 @@ std::string key_path(const char* sys_folder, const char* key) {
   }
   std::string folder = local_folder(sys_folder);
   return folder + kClaimsFolder + "/" + k;
+}
+
+// A hold added, with a handle on its key's folder (the folder of its
+// ".claims"): the path of the folder, a handle's number, may come to name
+// another folder once the folder is removed and its number given again.
+void add_key_hold(KeyHold h) {
+  h.folder = ::open(folder_of(folder_of(h.path)).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  key_holds().push_back(std::move(h));
 }
 
 KeyHold* find_key_hold(const std::string& path) {
@@ -1111,8 +1123,11 @@ bool holds_stand() {
   for (const KeyHold& h : key_holds()) {
     const int fd = h.fd >= 0 ? h.fd : h.inherited;
     if (fd < 0 || still_named(fd, h.path)) continue;
+    // A removed folder has no name left (seen on the handle kept on it).
     struct stat folder;
-    if (::stat(folder_of(folder_of(h.path)).c_str(), &folder) != 0 && errno == ENOENT) continue;
+    if (h.folder >= 0 ? ::fstat(h.folder, &folder) == 0 && folder.st_nlink == 0
+                      : ::stat(folder_of(folder_of(h.path)).c_str(), &folder) != 0 && errno == ENOENT)
+      continue;
     g_lost_hold = h.path;
     errno = kHoldLost;
     return false;
@@ -1228,7 +1243,7 @@ bool hold_key(const char* sys_folder, const char* key, Hold how) {
       return false;
     }
     ::close(lock);
-    if (!find_key_hold(path)) key_holds().push_back({path, -1, how});
+    if (!find_key_hold(path)) add_key_hold({path, -1, how});
     return true;
   }
   if (KeyHold* h = find_key_hold(path)) {
@@ -1256,7 +1271,7 @@ bool hold_key(const char* sys_folder, const char* key, Hold how) {
     if (fd < 0) return false;
     if (const int inherited = passed_on(path, how); inherited >= 0) {
       ::close(fd);
-      key_holds().push_back({path, -1, how, inherited});
+      add_key_hold({path, -1, how, inherited});
       return true;
     }
     if (::flock(fd, (how == Hold::writer ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
@@ -1273,14 +1288,16 @@ bool hold_key(const char* sys_folder, const char* key, Hold how) {
     h->fd = fd;
     h->how = how;
   } else {
-    key_holds().push_back({path, fd, how});
+    add_key_hold({path, fd, how});
   }
   publish_holds();
   return true;
 }
 
 void release_key(const char* sys_folder, const char* key) {
-  drop_held(key_holds(), key_path(sys_folder, key));
+  const std::string path = key_path(sys_folder, key);
+  if (KeyHold* h = find_key_hold(path); h && h->folder >= 0) ::close(h->folder);
+  drop_held(key_holds(), path);
   publish_holds();
 }
 
@@ -1491,10 +1508,21 @@ int end_chain(bool keep) {
     e = errno;
     keep = false;
   }
-  // Its data on the disk before it takes the name.
+  // Its data on the disk before it takes the name. Only the plain file of
+  // one name this user's chain made takes it: anything else put at the
+  // copy's name meanwhile (a link, a FIFO, another's file) is refused and
+  // the earlier file stays.
+  bool copy_there = false;
   if (keep) {
     const int copy = ::open(g_chain_copy, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (copy >= 0 && !sync_file(copy)) {
+    struct stat st {};
+    copy_there = copy >= 0 || errno != ENOENT;
+    if (copy_there && (copy < 0 || ::fstat(copy, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+                       st.st_uid != ::geteuid())) {
+      rc = -1;
+      e = kNotAPlainFile;
+      keep = false;
+    } else if (copy >= 0 && !sync_file(copy)) {
       rc = -1;
       e = errno;
       keep = false;
@@ -1502,7 +1530,7 @@ int end_chain(bool keep) {
     if (copy >= 0) ::close(copy);
   }
   // No copy: the file was absent and no program of the chain made it.
-  if (keep && ::access(g_chain_copy, F_OK) == 0) {
+  if (keep && copy_there) {
     // The earlier file is moved aside first and removed once the new one
     // is in place, its blocks freed apart: a rename onto an existing file
     // makes the file system write the new file's data out at once (gigabytes

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "auditfile/ledger/d406_state.h"
 #include "auditfile/ledger/section_totals.h"
@@ -135,10 +137,37 @@ void say_when_added(const char* said, const char* path) {
 
 bool appending_to_quarter_file() { return quarter_file(); }
 
+namespace {
+
+constexpr char kReplacedWhileChecked[] =
+    "\nFisierul %s a fost inlocuit cat timp era verificat:"
+    "\nnu i se adauga nimic. Relansati programul.";
+
+// The file a path names now (device and inode), through the file layer;
+// {0, 0} when there is none.
+std::pair<dev_t, ino_t> file_named(const char* path) {
+  const int fd = plat::open_file(path, plat::kReadOnly);
+  struct stat st {};
+  const bool seen = fd >= 0 && ::fstat(fd, &st) == 0;
+  if (fd >= 0) ::close(fd);
+  return seen ? std::pair{st.st_dev, st.st_ino} : std::pair<dev_t, ino_t>{0, 0};
+}
+
+}  // namespace
+
 void append_d406(const char* path, D406Stage follows, D406Period period, const char* said) {
+  // What is checked is what is appended to: the file the checks read is
+  // the one the output's handle holds, or nothing is added.
+  const auto checked = file_named(path);
   check_d406_before_append(path, follows, period);
   quarter_file() = d406_quarterly(path);
-  xml_out.attach(open_declaration(path, kModeAppend));
+  const int16_t h = open_declaration(path, kModeAppend);
+  struct stat st {};
+  if (::fstat(h, &st) != 0 || st.st_dev != checked.first || st.st_ino != checked.second) {
+    plat::discard_output(h);
+    fail_fast(kReplacedWhileChecked, path);
+  }
+  xml_out.attach(h);
   if (said) say_when_added(said, path);
 }
 

@@ -126,7 +126,9 @@ std::string centred(const std::string& s, int width) {
 std::string image_cell(const char* attributes, const char* file, size_t width) {
   const std::string name = trimmed(file, width);
   if (name.empty()) return std::string("<td ") + attributes + "> </td>";
-  const std::string src = ghilimez_text(plat::local_path(std::string(start.pathd) + name));
+  // The browser opens the image by its name on this machine (a handle
+  // path of this program's would lead nowhere in the browser).
+  const std::string src = ghilimez_text(plat::resolve_path(std::string(start.pathd) + name));
   return std::string("<td ") + attributes + "><img src='" + src + "' style='height:120px'></td>";
 }
 

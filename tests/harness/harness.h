@@ -96,7 +96,7 @@ fs::path source_dir();
 
 // A program started and left running, for what another program sees while
 // it runs: its keys come through a pipe as they are sent, its screens
-// through a named pipe read as it draws them.
+// through its trace file, read as it grows.
 class Started {
  public:
   Started(Sandbox& sb, const fs::path& program, const std::vector<std::string>& args);

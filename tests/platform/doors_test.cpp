@@ -312,4 +312,36 @@ TEST(Doors, ALinkOrFifoAtAnOutputsNameIsRefused) {
   EXPECT_EQ(text, "private");
 }
 
+// A chain's copy swapped for a link (to another's file) or given a second
+// name before the chain's end never takes the file's name: the end is
+// refused, the file and what the link leads to stay as they were.
+TEST(Doors, AChainsCopySwappedBeforeItsEndNeverTakesTheFilesName) {
+  for (bool link : {true, false}) {
+    SCOPED_TRACE(link ? "a link" : "a second name");
+    Base b;
+    const fs::path folder = b.path / "xml", file = folder / "406_0126.xml", theirs = b.path / "theirs.xml";
+    fs::create_directory(folder);
+    put(file, "earlier");
+    put(theirs, "theirs");
+    ASSERT_EQ(plat::begin_chain(file.c_str()), 0) << std::strerror(errno);
+    const fs::path copy = std::getenv("SUITE_CHAIN_COPY");
+    fs::remove(copy);
+    if (link)
+      fs::create_symlink(theirs, copy);
+    else
+      fs::create_hard_link(theirs, copy);
+    errno = 0;
+    EXPECT_NE(plat::end_chain(true), 0);
+    EXPECT_EQ(errno, plat::kNotAPlainFile);
+    std::ifstream in(file), other(theirs);
+    std::string kept, text;
+    std::getline(in, kept);
+    std::getline(other, text);
+    EXPECT_EQ(kept, "earlier");
+    EXPECT_EQ(text, "theirs");
+    EXPECT_FALSE(fs::is_symlink(file));
+    plat::release_key(folder.c_str(), "406_0126.xml");
+  }
+}
+
 }  // namespace doors_test

@@ -338,6 +338,7 @@ TEST(Generator, ADocumentLineTheD406RefusesStopsTheGenerationNamingItsFileAndRec
     const char* family;  // the file the bad line goes to
     LineValues bad;
     std::vector<std::string> says;
+    bool linked = false;  // the customers' folder a link to another's: named as a link, not absent
   } const cases[] = {
       {"an invoice of 31 February", "CF", {.partner = 1, .number = 8, .day = 31, .value_with_vat = 484000, .vat_amount = 84000, .vat_rate = 21},
        {"Documentul 1/8 al clientului 1 (C:\\CST5\\0001\\26CF0001.F02, inregistrarea 2):", "tipul 1 sau ziua 31 nu exista."}},
@@ -354,6 +355,7 @@ TEST(Generator, ADocumentLineTheD406RefusesStopsTheGenerationNamingItsFileAndRec
       {"a supplier the master lacks", "FF", {.partner = 98, .number = 13, .day = 3, .value_with_vat = 12100, .vat_amount = 2100, .vat_rate = 21},
        {"Furnizorul 98 lipseste din 26FR0001.HHH: documentul 1/13", "(C:\\SPL5\\0001\\26FF0001.F02, inregistrarea 2) nu se poate declara."}},
       {"the month's invoice file missing", nullptr, {}, {"Fisier C:\\CST5\\0001\\26CF0001.F02 absent."}},
+      {"the customers' folder a link", nullptr, {}, {"Fisier C:\\CST5\\0001\\26CF0001.F02 refuzat: directorul", "este o legatura"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -365,7 +367,12 @@ TEST(Generator, ADocumentLineTheD406RefusesStopsTheGenerationNamingItsFileAndRec
     const bool bad_sale = c.family && !bad_purchase;
     supplier_lines(sb, "0001", 2, bad_purchase ? std::vector<LineValues>{sound, c.bad} : std::vector<LineValues>{sound});
     invoice_lines(sb, "0001", "CF", 2, bad_sale ? std::vector<LineValues>{sound, c.bad} : std::vector<LineValues>{sound});
-    if (!c.family) fs::remove(cst_dir(sb, "0001") / "26CF0001.F02");
+    if (c.linked) {
+      fs::rename(cst_dir(sb, "0001"), sb.root() / "theirs");
+      fs::create_directory_symlink(sb.root() / "theirs", cst_dir(sb, "0001"));
+    } else if (!c.family) {
+      fs::remove(cst_dir(sb, "0001") / "26CF0001.F02");
+    }
     // An earlier base, which the run is told to make anew.
     write_base(base_path(sb, "0001", 2), invoice_100());
     const std::string earlier = harness::read_file(base_path(sb, "0001", 2));
@@ -373,6 +380,9 @@ TEST(Generator, ADocumentLineTheD406RefusesStopsTheGenerationNamingItsFileAndRec
                                         std::string("\r\r1DA") + harness::kEsc + harness::kEsc + harness::kEsc + "0x");
     EXPECT_EQ(r.exit_code, 1) << r.stderr_text << r.last().text();
     for (const std::string& line : c.says) EXPECT_TRUE(shown(r, line)) << line << "\n" << r.last().text();
+    if (c.linked) {
+      EXPECT_FALSE(shown(r, " absent.")) << r.last().text();
+    }
     EXPECT_EQ(harness::read_file(base_path(sb, "0001", 2)), earlier);
     EXPECT_FALSE(fs::exists(unit_dir(sb, "0001") / "26TX0001.G02"));
     for (const auto& e : fs::directory_iterator(unit_dir(sb, "0001")))
