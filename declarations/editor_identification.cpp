@@ -36,7 +36,7 @@ constexpr char rap_TVA[3][32] = {"0 = Nu este platitor de TVA    ", "1 = Platito
 constexpr const char* kLabels[16] = {
     "Cod fiscal......:", "Denumire sau F1 :", "Localitate......:", "Strada..........:",
     "Numar...........:", "Etaj............:", "Cod postal......:", "Judet...........:",
-    "Nume patron.....:", "Functie.........:", "Email...........:", "Contul..........:",
+    "Prenume Nume....:", "Functie.........:", "Email...........:", "Contul..........:",
     "Cod CAEN........:", "Raportare TVA...:", "         REDIZEZ:", "TVA la  incasare:"};
 
 // The fields: where they stand and how wide they are.
@@ -227,7 +227,7 @@ const char* empty_message(int nr) {
     case 1: return "Camp obligatoriu: Denumire.";
     case 2: return "Camp obligatoriu: Localitate.";
     case 12: return "Camp obligatoriu: Judet.";
-    case 13: return "Camp obligatoriu: Nume patron.";
+    case 13: return "Camp obligatoriu: prenumele, apoi numele patronului.";
     case 14: return "Camp obligatoriu: Functie.";
     case 17: return "Camp obligatoriu: Banca.";
     default: return "Camp obligatoriu: Cod CAEN.";

@@ -119,14 +119,8 @@ std::string pro_rata_text(uint16_t hundredths) {
 }
 
 Declarant split_manager(const declaration_identification& id) {
-  size_t n = strnlen(id.manager, sizeof id.manager);
-  while (n > 0 && id.manager[n - 1] == ' ') --n;
-  std::string field(id.manager, n);
-  size_t blank_at = field.find(' ');
-  Declarant d;
-  d.first = field.substr(0, blank_at);
-  if (blank_at != std::string::npos) d.rest = std::string(xml_value(field.c_str() + blank_at, n - blank_at));
-  return d;
+  const ManagerName name = manager_name(id);
+  return {std::string(name.surname), std::string(name.first_names)};
 }
 
 std::string escaped(std::string_view text) {
@@ -178,8 +172,8 @@ void write_header(const HubState& s, const MonthFiles& f, const Declarant& who) 
   } else {
     xml_printf(" d_anulare='0'");
   }
-  xml_printf(" nume_declar='%s' prenume_declar='%s' functie_declar='%s'", escaped(who.first).c_str(),
-             escaped(who.rest).c_str(), escaped_field(id.manager_function).c_str());
+  xml_printf(" nume_declar='%s' prenume_declar='%s' functie_declar='%s'", escaped(who.surname).c_str(),
+             escaped(who.first_names).c_str(), escaped_field(id.manager_function).c_str());
   xml_printf(" cui='%s' den='%s'", s.cod_fiscal.c_str(), escaped_field(id.name).c_str());
   xml_printf(" adresa='%s'", escaped(s.Adresa).c_str());
   contact_line(id, f.nnn == 100 ? "mai" : "mail");
@@ -350,7 +344,7 @@ void option_d100_d300(HubState& s) {
   UnitHold held(plat::Hold::reader);
   const declaration_identification& id = s.artdl.id();
   Declarant who = split_manager(id);
-  if (who.first.empty() || who.rest.empty())
+  if (who.surname.empty() || who.first_names.empty())
     fail_fast("\nIn 35 nu este trecut un nume si un prenume.\n%30.30s", std::string(id.manager, sizeof id.manager).c_str());
   if (blank(id.manager_function, sizeof id.manager_function)) fail_fast("\nIn 35 nu este trecuta nici o functie.");
 

@@ -65,10 +65,11 @@ const D300Version& d300_version(const HubEdition& e, unsigned year, unsigned mon
 // The pro-rata in percent with as many decimals as it needs (0 is 100).
 std::string pro_rata_text(uint16_t hundredths);
 
-// The manager field split: its first word and the text after the first
-// blank; either empty means the field names no declarant.
+// The manager's name as every declaration reads it (manager_name): its
+// surname and first names; either empty means the field names no
+// declarant.
 struct Declarant {
-  std::string first, rest;
+  std::string surname, first_names;
 };
 Declarant split_manager(const declaration_identification& id);
 

@@ -213,8 +213,8 @@ void write_import_700(const HubState& s, const std::string& path, const Declaran
   xml_printf(" <dec_inreg/>");
   xml_printf(" <final>");
   xml_printf("  <func1>%s</func1>", escaped_field(id.manager_function).c_str());
-  xml_printf("  <nume1>%s</nume1>", escaped(who.first).c_str());
-  xml_printf("  <pren1>%s</pren1>", escaped(who.rest).c_str());
+  xml_printf("  <nume1>%s</nume1>", escaped(who.surname).c_str());
+  xml_printf("  <pren1>%s</pren1>", escaped(who.first_names).c_str());
   Getdate();
   xml_printf("  <data1>%02u.%02u.%04u</data1>", d.day, d.month, d.year);
   xml_printf("  <an_r>%04u</an_r><luna_r>%u</luna_r>", start.IANUL, start.ILUNA);
@@ -248,8 +248,8 @@ void write_import_100(const HubState& s, const std::string& path, const Declaran
   xml_printf(" </subA>");
   xml_printf(" <sub2>");
   xml_printf(" <Functia>%s</Functia>", escaped_field(id.manager_function).c_str());
-  xml_printf(" <Nume>%s</Nume>", escaped(who.first).c_str());
-  xml_printf(" <Prenume>%s</Prenume>", escaped(who.rest).c_str());
+  xml_printf(" <Nume>%s</Nume>", escaped(who.surname).c_str());
+  xml_printf(" <Prenume>%s</Prenume>", escaped(who.first_names).c_str());
   xml_printf(" </sub2>");
   xml_printf("</form1>");
   xml_out.close();
@@ -392,8 +392,8 @@ void write_import_300(const HubState& s, const std::string& path, const Declaran
   xml_printf("       </nedeductibil>");
   xml_printf(" </date>");
   xml_printf(" <semnatura>");
-  xml_printf("  <prenume>%s</prenume>", escaped(who.first).c_str());
-  xml_printf("  <nume>%s</nume>", escaped(who.rest).c_str());
+  xml_printf("  <prenume>%s</prenume>", escaped(who.first_names).c_str());
+  xml_printf("  <nume>%s</nume>", escaped(who.surname).c_str());
   xml_printf("  <smnFnc>%s</smnFnc>", escaped_field(id.manager_function).c_str());
   xml_printf(" </semnatura>");
   xml_printf("</form1>");

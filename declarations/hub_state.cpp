@@ -92,15 +92,8 @@ void clean_identification(declaration_identification& id) {
 }
 
 std::string declarant_attributes(const declaration_identification& id) {
-  std::string manager(xml_value(id.manager, sizeof id.manager));
-  size_t blank = manager.find(' ');
-  std::string_view surname(manager.data(), std::min(blank, manager.size()));
-  std::string_view first_names;
-  if (blank != std::string::npos) {
-    first_names = std::string_view(manager).substr(blank + 1);
-    while (!first_names.empty() && first_names.front() == ' ') first_names.remove_prefix(1);
-  }
-  return " nume_declar='" + ghilimez_text(surname) + "' prenume_declar='" + ghilimez_text(first_names) +
+  const ManagerName name = manager_name(id);
+  return " nume_declar='" + ghilimez_text(name.surname) + "' prenume_declar='" + ghilimez_text(name.first_names) +
          "' functie_declar='" + ghilimez_text(xml_value(id.manager_function, sizeof id.manager_function)) + "'";
 }
 

@@ -86,8 +86,8 @@ using ::gather_obligations;
 void clean_identification(declaration_identification& id);
 
 // The declarant's attributes of a declaration's head: " nume_declar='..'
-// prenume_declar='..' functie_declar='..'", the manager's name split at
-// its first blank (surname, then the first names), every value escaped.
+// prenume_declar='..' functie_declar='..'", the manager's name as every
+// declaration reads it (manager_name), every value escaped.
 std::string declarant_attributes(const declaration_identification& id);
 
 // `Adresa`: the sector or the county, then the locality, street, number,

@@ -136,6 +136,20 @@ declaration_identification read_identification_any_edition(const char* folder, c
   return read_declaration_identification(folder, name);
 }
 
+ManagerName manager_name(const declaration_identification& id) {
+  std::string_view name(id.manager, sizeof id.manager);
+  if (const size_t nul = name.find('\0'); nul != std::string_view::npos) name = name.substr(0, nul);
+  const auto trim = [](std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return t;
+  };
+  name = trim(name);
+  const size_t last_blank = name.rfind(' ');
+  if (last_blank == std::string_view::npos) return {{}, name};
+  return {trim(name.substr(0, last_blank)), name.substr(last_blank + 1)};
+}
+
 void write_declaration(const char* folder, const char* name, const DeclarationRecord& record) {
   write_record_file(folder, name, nullptr, 0, record.data(), record.size());
 }

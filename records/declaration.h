@@ -17,6 +17,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "records/file_names.h"
@@ -172,6 +173,21 @@ static_assert(offsetof(vat_return_tail, refund) == 54);
 static_assert(offsetof(vat_return_tail, bifa_interne) == 55);
 static_assert(offsetof(vat_return_tail, temei_105) == 56);
 static_assert(offsetof(vat_return_tail, reverse_charge) == 57);
+
+// The manager's name (`manager`) as every declaration reads it. It is
+// typed as people write it, the first name(s) then the surname (the
+// identification screen says so): the surname is the last word, the first
+// names the words before it. Code page 852 text without the blanks around
+// each part; a name of one word is a surname without first names.
+struct ManagerName {
+  std::string_view first_names;
+  std::string_view surname;
+};
+ManagerName manager_name(const declaration_identification& id);
+
+// Whether the unit applies VAT on collection: bit 2 of `periods`, the one
+// place every program learns it from.
+constexpr bool applies_vat_on_collection(const declaration_identification& id) { return (id.periods & 4u) != 0; }
 
 // An edition of the record: its period and its VAT-return rows.
 struct DeclarationEdition {

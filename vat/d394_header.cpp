@@ -187,7 +187,7 @@ void draw_header_form(const HeaderFormUnit& unit, const d394_header_record& h, u
   f.put(29, 8, "Email:");
   f.put(36, 8, id.email, 40);
   f.put(2, 9, "Sistem de TVA :");
-  f.put(17, 9, (id.periods & 4) ? "TVA la incasare" : "NORMAL         ");
+  f.put(17, 9, applies_vat_on_collection(id) ? "TVA la incasare" : "NORMAL         ");
   f.put(2, 11, "CUI reprezentant fiscal:          (sau imputernicit)  Se pune zero daca e CNP");
   double rep = h.rep_code, preparer = h.preparer_code;
   for (int i = 0; i < 5; ++i) {

@@ -187,7 +187,7 @@ void run_writer(const WriterEdition& edition, int argc, char** argv) {
   // generation made from the ledgers as they are now; otherwise the step to
   // run again is named and the earlier declaration stays as it was.
   GenerationStamp generation;
-  std::string why = base_refusal(start.pathd, id.vat_period, (id.periods >> 2) & 1u, generation);
+  std::string why = base_refusal(start.pathd, id.vat_period, applies_vat_on_collection(id) ? 1u : 0u, generation);
   if (why.empty()) why = import_refusal(start.pathd, generation);
   if (!why.empty()) fail_fast("%s", why.c_str());
 

@@ -268,7 +268,7 @@ void root(const D394Document& d, Escaped& e) {
   xml_printf("<declaratie394");
   xml_printf(" luna='%u' an='%u'", d.luna, d.an);
   xml_printf(" tip_D394='%c'", tip);
-  xml_printf(" sistemTVA='%u'", (id.periods & 4) ? 1u : 0u);
+  xml_printf(" sistemTVA='%u'", applies_vat_on_collection(id) ? 1u : 0u);
   xml_printf(" op_efectuate='%u'", d.agg->op_ef ? 1u : 0u);
   xml_printf(" prsAfiliat='%u'", d.agg->Afiliat ? 1u : 0u);
   xml_printf(" xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'");
@@ -327,7 +327,7 @@ void informatii(const D394Document& d) {
     l.write();
   }
   xml_printf("  solicit='%u'", d.refund ? 1u : 0u);
-  if (d.id->periods & 4) {
+  if (applies_vat_on_collection(*d.id)) {
     for (int col = 1; col <= 2; ++col) {
       const char* name = col == 1 ? "tvaDed" : "tvaCol";
       l(" ");

@@ -81,7 +81,7 @@ void cumulate(Generator& g) {
   // A base gathered from other units' files stands on no ledger of this
   // unit: its mark names no inputs.
   GenerationMark mark;
-  mark.begin(start.pathd, {}, g.decl.vat_period, (g.decl.periods >> 2) & 1u, true);
+  mark.begin(start.pathd, {}, g.decl.vat_period, applies_vat_on_collection(g.decl) ? 1u : 0u, true);
 
   std::vector<vat_transaction_record> base;
   for (uint16_t unit : units) {

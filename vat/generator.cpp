@@ -114,7 +114,7 @@ void start_up(Generator& g, int argc, char** argv) {
   mark.begin(start.pathd,
              ledger_inputs(g.supplier_folder, g.customer_folder, static_cast<int>(g.dela_data / 100 % 100),
                            static_cast<int>(g.pnla_data / 100 % 100)),
-             g.decl.vat_period, (g.decl.periods >> 2) & 1u, false);
+             g.decl.vat_period, applies_vat_on_collection(g.decl) ? 1u : 0u, false);
   ALLOC();
   g.out = std::make_unique<WholeFileWriter>(start.pathd, name.c_str(), WriteBack::early);
   g.block.reserve(kBlockRecords);

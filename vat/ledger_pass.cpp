@@ -547,7 +547,7 @@ void take_lines(Generator& g, Family f) {
           continue;
         }
         double taxable = l.value - l.vat;
-        const uint8_t flags = sale ? ((g.decl.periods >> 2) & 1) : l.on_collection;
+        const uint8_t flags = sale ? static_cast<uint8_t>(applies_vat_on_collection(g.decl)) : l.on_collection;
         const PartnerCheck* p = g.partners.find(l.partner);
         // A partner the master lacks stops the generation, as it stops the
         // D406: its line is never declared without the partner's identity.

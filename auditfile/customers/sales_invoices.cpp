@@ -91,6 +91,8 @@ void SalesInvoiceWriter::take_customer(const customer_record& c) {
   customer_ = &c;
   customer_lines_.clear();
   region_ = nullptr;
+  const auditfile::PartnerId id = auditfile::customer_identifier(c);
+  self_ = id.kind != auditfile::PartnerIdKind::none && id.text == "00" + ledger_.fiscal_digits;
   if (c.category == 0 || c.category == 1) {
     region_ = counties_.find(c.county);
     // A county without a row has no Region (the element is optional),
@@ -164,7 +166,7 @@ void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record&
   else if (file_ == InvoiceFile::invoices && c.category >= 2 && !charges_domestic_vat(f))
     tax_code = foreign_tax_code(c.category, dest.foreign_tax_flag);
   else
-    tax_code = rate_tax_code(f.vat_rate, ledger_.antet.ledger_flags);
+    tax_code = rate_tax_code(f.vat_rate, ledger_.vat_on_collection);
   if (!tax_code) tax_code = "310314";
   // The rate and the VAT its code gives the line: none under a code the
   // table lists at 0 % (a reverse charge's VAT is the customer's).
@@ -183,8 +185,8 @@ void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record&
   // The customer's lines, alike for each of its invoices.
   o.repeated(customer_lines_, [this](XmlWriter& w) { write_customer_lines(w); });
   o.ascii_element(P16, "InvoiceDate", date);
-  o.fixed_line(P16, fiscal_receipt(file_, f) ? "<InvoiceType>751</InvoiceType>" : "<InvoiceType>380</InvoiceType>");
-  o.fixed_line(P16, "<SelfBillingIndicator>0</SelfBillingIndicator>");
+  o.ascii_element(P16, "InvoiceType", self_ ? kSelfInvoiceType : fiscal_receipt(file_, f) ? "751" : "380");
+  o.ascii_element(P16, "SelfBillingIndicator", self_ ? kSelfInvoiceType : "0");
   o.fixed_line(P16, "<BatchID>915</BatchID>");
   // The journal's transaction of the document (the sales journal's ID).
   // The same for each line of the document. (The key's parts are copied
@@ -220,7 +222,7 @@ void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record&
   o.fixed_line(P20, "<TaxInformation>");
   o.fixed_line(P24, "<TaxType>300</TaxType>");
   o.ascii_element(P24, "TaxCode", tax_code);
-  o.number_element(P24, "TaxPercentage", charged ? f.vat_rate : 0);
+  o.number_element(P24, "TaxPercentage", ledger::tax_percentage(tax_code));
   o.ascii_element(P24, "TaxBase", net_lei);
   o.fixed_line(P24, "<TaxAmount>");
   ron_amount(o, P28, charged ? f.vat_amount : 0.0);

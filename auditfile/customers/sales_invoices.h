@@ -109,6 +109,12 @@ class CountyCodes {
   std::array<Key, reference::kCountyRows> keys_;
 };
 
+// The InvoiceType and SelfBillingIndicator of the authority's list: an
+// invoice the unit issues to itself (its customer the unit's own fiscal
+// code) is a self-invoice, 389, by either; any other invoice is 380 (751 a
+// line with fiscal receipt), not self-billed (0).
+inline constexpr char kSelfInvoiceType[] = "389";
+
 // Writes the `Invoice` elements of one file of one month. Values that
 // depend only on the customer are worked out once for each run of its
 // lines.
@@ -145,6 +151,7 @@ class SalesInvoiceWriter {
   Reports reports_;
   const customer_record* customer_ = nullptr;
   const char* region_ = nullptr;  // of customer_; nullptr: no Region line
+  bool self_ = false;             // customer_ is the unit itself (its own "00" code): a self-invoice
   std::string customer_lines_;    // kept for customer_
   // The TransactionID line of a document: customer, type, number.
   KeptLines<std::tuple<uint16_t, uint8_t, uint32_t>> transaction_line_;

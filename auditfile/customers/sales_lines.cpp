@@ -84,7 +84,7 @@ DestinationValues destination_of(const CustomerLedger& ledger, uint8_t code) {
   return v;
 }
 
-const char* rate_tax_code(uint8_t vat_rate, uint8_t ledger_flags) {
+const char* rate_tax_code(uint8_t vat_rate, bool on_collection) {
   struct Row {
     uint8_t rate;
     const char* code[2];
@@ -96,7 +96,7 @@ const char* rate_tax_code(uint8_t vat_rate, uint8_t ledger_flags) {
       {21, {"310344", "310350"}},
       {11, {"310351", "310354"}},
   };
-  int column = (ledger_flags & kLedgerSecondTaxCode) ? 1 : 0;
+  const int column = on_collection ? 1 : 0;
   for (const Row& r : kRates)
     if (r.rate == vat_rate) return r.code[column];
   return nullptr;

@@ -59,7 +59,8 @@ ledger::Escaped escaped_field(const char* field, size_t width);
 // ---- the customer ledger as the frame read it ----
 // The writers look customers and destinations up through the frame's
 // CustomerLedger (partner, destination: constant time, the answers of
-// caut and Caut_dest) and take the TaxCode column from its header.
+// caut and Caut_dest) and take the TaxCode column from whether the unit
+// applies VAT on collection.
 using partners::CustomerLedger;
 
 // What an invoice line takes from its revenue destination.
@@ -74,9 +75,10 @@ struct DestinationValues {
 DestinationValues destination_of(const CustomerLedger& ledger, uint8_t code);
 
 // ---- TaxCodes ----
-// A domestic line's code by its VAT rate (19, 9, 5, 21, 11), in the second
-// column when the ledger's flags say so; nullptr for any other rate.
-const char* rate_tax_code(uint8_t vat_rate, uint8_t ledger_flags);
+// A domestic line's code by its VAT rate (19, 9, 5, 21, 11): the codes of
+// supplies under VAT on collection when the unit applies it
+// (CustomerLedger::vat_on_collection); nullptr for any other rate.
+const char* rate_tax_code(uint8_t vat_rate, bool on_collection);
 // A foreign customer's code: by its destination's flag and whether the
 // customer is outside the EU (category 4).
 const char* foreign_tax_code(uint8_t category, uint8_t foreign_tax_flag);

@@ -17,9 +17,7 @@ namespace ledger {
 
 uint32_t advance_account_of(const cash_bank_entry& e, bool supplier) {
   if ((supplier ? e.supplier_code : e.customer_code) == 0 || register_bits(e) == 0) return 0;
-  // Money received (side 1) comes from the credit account, money paid goes
-  // to the debit account.
-  const uint32_t counter = side_bits(e) == kRegisterDebit ? e.credit_account : e.debit_account;
+  const uint32_t counter = counter_line(e).account;
   constexpr uint32_t customers = symbol_lead("419", 3), suppliers = symbol_lead("409", 3);
   return account_lead(counter, 3) == (supplier ? suppliers : customers) ? counter : 0;
 }

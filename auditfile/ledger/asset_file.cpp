@@ -80,7 +80,7 @@ void write_asset_file(const unit_header& antet, declaration_identification& id, 
   xml_line("        </nsSAFT:Address>");
   xml_line("        <nsSAFT:Contact>");
   xml_line("            <nsSAFT:ContactPerson>");
-  ManagerName manager = split_manager(id);
+  ManagerNameXml manager = split_manager(id);
   element("                ", "FirstName", manager.first, false);
   element("                ", "LastName", manager.last, false);
   xml_line("            </nsSAFT:ContactPerson>");

@@ -193,14 +193,10 @@ Escaped escape_field(const char* field, int width) {
   return e;
 }
 
-ManagerName split_manager(const declaration_identification& id) {
-  int n = text_length(id.manager, sizeof id.manager);
-  int blank = 0;
-  while (blank < n && id.manager[blank] != ' ') ++blank;
-  ManagerName m;
-  m.first = escape_field(id.manager, blank);
-  m.last = blank < n ? escape_field(id.manager + blank + 1, n - blank - 1) : escape("", 0);
-  return m;
+ManagerNameXml split_manager(const declaration_identification& id) {
+  const ManagerName name = manager_name(id);
+  const auto escaped = [](std::string_view t) { return t.empty() ? escape("", 0) : escape(t.data(), static_cast<int>(t.size())); };
+  return {escaped(name.first_names), escaped(name.surname)};
 }
 
 Escaped county_code(const unit_header& antet, declaration_identification& id) {
@@ -386,7 +382,7 @@ void write_header(const HeaderStyle& st, const unit_header& antet, declaration_i
   put_line(st, L3, "</Address>");
   put_line(st, L3, "<Contact>");
   put_line(st, L4, "<ContactPerson>");
-  ManagerName manager = split_manager(id);
+  ManagerNameXml manager = split_manager(id);
   text_element(st, L5, "FirstName", manager.first, false);
   text_element(st, L5, "LastName", manager.last, false);
   put_line(st, L4, "</ContactPerson>");

@@ -77,12 +77,13 @@ Escaped escape(const char* text, int n);
 // escaped.
 Escaped escape_field(const char* field, int width);
 
-// The manager's name of the declaration record split at its first blank.
-struct ManagerName {
+// The manager's name of the declaration record (manager_name): its first
+// names and its surname, escaped.
+struct ManagerNameXml {
   Escaped first;
   Escaped last;
 };
-ManagerName split_manager(const declaration_identification& id);
+ManagerNameXml split_manager(const declaration_identification& id);
 
 // The county code of the unit: the unit header's county looked up in
 // DENJD; the code found replaces the first two characters of the

@@ -13,7 +13,8 @@
 //   partner's own account, of its number, day and an amount of one of its
 //   lines (net, VAT or whole).
 // A row of note 905 or 915 that posts no partner document (DocumentPostings:
-// an advance set against its final invoice) is written by the journal step
+// an advance set against its final invoice, a partner's balance revalued)
+// is written by the journal step
 // as an ordinary note's; one that leaves a line on a partner's account
 // (a partner's own, 409x, 419x) without its partner, which no partner
 // section would write either, is refused naming the note.

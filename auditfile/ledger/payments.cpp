@@ -6,6 +6,7 @@
 #include "auditfile/ledger/section_totals.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -222,9 +223,33 @@ void PaymentPartners::read(const LedgerFolders& folders) {
                                reserve(suppliers));
   read_ledger<supplier_record>(folders.suppliers, nume_FR, *this, [this](const supplier_record& s) { add_supplier(s); },
                                reserve(0));
+  if (keep_ != Keep::records) return;
+  // The destinations' accounts, which tell a document's posting from the
+  // journal's own rows of the documents' notes.
+  if (FileName ds = patch_name(nume_DS_clienti); record_file_exists(folders.customers.c_str(), ds))
+    scan_records<revenue_destination>(folders.customers.c_str(), ds, [this](const revenue_destination& d) {
+      add_destination_account(false, d.destination_account, sizeof d.destination_account);
+    });
+  if (FileName ds = patch_name(nume_DS_furnizori); record_file_exists(folders.suppliers.c_str(), ds))
+    scan_records<expense_destination>(folders.suppliers.c_str(), ds, [this](const expense_destination& d) {
+      add_destination_account(true, d.account, sizeof d.account);
+    });
 }
 
 void PaymentPartners::write_work_file() const { write_record_file("", nume_manevra, work_); }
+
+void PaymentPartners::add_destination_account(bool supplier, const char* field, size_t width) {
+  char digits[16];
+  size_t n = 0;
+  for (size_t i = 0; i < width && n + 1 < sizeof digits; ++i)
+    if (field[i] >= '0' && field[i] <= '9') digits[n++] = field[i];
+  if (n == 0) return;
+  digits[n] = '\0';
+  std::vector<uint32_t>& v = supplier ? supplier_destinations_ : customer_destinations_;
+  const uint32_t account = impachetez_cont(digits);
+  const auto at = std::lower_bound(v.begin(), v.end(), account);
+  if (at == v.end() || *at != account) v.insert(at, account);
+}
 
 // ---- chart ----
 
@@ -324,7 +349,15 @@ DocumentPostings::DocumentPostings(const PaymentPartners& partners)
     if (const payment_partner_record* r = partners.caut_cl(c)) customers_.push_back(uint32_t{r->account});
     if (const payment_partner_record* r = partners.caut_fr(c)) suppliers_.push_back(uint32_t{r->account});
   }
-  for (std::vector<uint32_t>* v : {&customers_, &suppliers_}) {
+  const auto counters = [](std::span<const uint32_t> destinations, std::initializer_list<const char*> vat) {
+    std::vector<uint32_t> v(destinations.begin(), destinations.end());
+    if (v.empty()) return v;
+    for (const char* a : vat) v.push_back(impachetez_cont(a));
+    return v;
+  };
+  customer_counters_ = counters(partners.destination_accounts(false), {"44282"});
+  supplier_counters_ = counters(partners.destination_accounts(true), {"44281", "6588", "65810"});
+  for (std::vector<uint32_t>* v : {&customers_, &suppliers_, &customer_counters_, &supplier_counters_}) {
     std::sort(v->begin(), v->end());
     v->erase(std::unique(v->begin(), v->end()), v->end());
   }
@@ -340,11 +373,16 @@ bool DocumentPostings::partners_account(uint32_t account) const {
 bool DocumentPostings::posted(uint16_t number, uint32_t debit, uint32_t credit) const {
   // Without the side's partner records no row can be told from a document's
   // posting: the note is the partner journal's whole.
+  const auto counter = [](const std::vector<uint32_t>& counters, uint32_t account) {
+    return counters.empty() || std::binary_search(counters.begin(), counters.end(), account);
+  };
   if (number == kCustomerDocumentsNote)
-    return customers_.empty() || std::binary_search(customers_.begin(), customers_.end(), debit);
+    return customers_.empty() ||
+           (std::binary_search(customers_.begin(), customers_.end(), debit) && counter(customer_counters_, credit));
   if (number != kSupplierDocumentsNote) return false;
-  return suppliers_.empty() || std::binary_search(suppliers_.begin(), suppliers_.end(), credit) ||
-         credit == markup_ || credit == not_due_ || credit == collected_;
+  return suppliers_.empty() || ((std::binary_search(suppliers_.begin(), suppliers_.end(), credit) ||
+                                 credit == markup_ || credit == not_due_ || credit == collected_) &&
+                                counter(supplier_counters_, debit));
 }
 
 std::vector<CompensationNote> read_compensations(const char* folder, unsigned month, unsigned year,
@@ -652,6 +690,87 @@ void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsig
     take(by_partner, pairs.find(group_and_partner(group_of[i], partner_of(payments[i]))), i);
   for (size_t i = 0; i < payments.size(); ++i)
     if (refs[i].note == 0) take(by_group, group_of[i], i);
+}
+
+// The entries no row posts alone: each takes the first note not taken
+// whose rows of its day on its register account, on its side, add up to
+// it, one of them on the entry's own accounts (SharedNote). The journal is
+// read again only when such entries are left.
+void find_shared_notes(std::span<const cash_bank_entry> payments, unsigned month, unsigned year,
+                       PaymentReferences& refs, const DocumentPostings& postings) {
+  std::vector<size_t> left;
+  for (size_t i = 0; i < payments.size(); ++i)
+    if (refs[i].note == 0) left.push_back(i);
+  if (left.empty()) return;
+  FileName journal = patch_name(nume_doc, {.month = static_cast<int>(month)});
+  if (!record_file_exists(start.pathd, journal)) return;
+  // Where an entry's register stands: its day, the register's account and
+  // whether the register is debited (a receipt).
+  const auto place = [](uint8_t day, uint32_t account, bool debited) {
+    return uint64_t{account} << 16 | uint64_t{day} << 1 | (debited ? 1u : 0u);
+  };
+  const auto place_of = [&](const cash_bank_entry& e) {
+    const bool receipt = side_bits(e) == kRegisterDebit;
+    return place(e.day, receipt ? e.debit_account : e.credit_account, receipt);
+  };
+  std::unordered_map<uint64_t, std::vector<uint32_t>> notes_at;  // by place: the groups, in journal order
+  for (const size_t i : left) notes_at.try_emplace(place_of(payments[i]));
+  // The rows on those places, grouped by note and place.
+  struct Group {
+    uint16_t note;
+    uint64_t at;
+    int64_t sum = 0;
+    bool taken = false;
+    std::vector<SharedRow> rows;  // account: the row's other account
+  };
+  std::vector<Group> groups;
+  std::unordered_map<uint64_t, uint32_t> group_of;  // note and place
+  const unsigned year2 = year % 100;
+  scan_records<journal_entry>(start.pathd, journal, [&](const journal_entry& n) {
+    const uint16_t number = n.number;
+    const double amount = n.amount;
+    if (number == 0 || n.year != year2 || n.month != month || !std::isfinite(amount)) return;
+    const uint32_t debit = n.debit, credit = n.credit;
+    if ((partner_note(number) && postings.posted(number, debit, credit)) || off_balance(debit) ||
+        off_balance(credit))
+      return;
+    for (const bool debited : {false, true}) {
+      const uint64_t at = place(n.day, debited ? debit : credit, debited);
+      const auto wanted = notes_at.find(at);
+      if (wanted == notes_at.end()) continue;
+      const uint64_t key = at << 16 | number;  // the place takes 48 bits
+      auto [g, fresh] = group_of.try_emplace(key, static_cast<uint32_t>(groups.size()));
+      if (fresh) {
+        groups.push_back({number, at, 0, false, {}});
+        wanted->second.push_back(g->second);
+      }
+      Group& group = groups[g->second];
+      group.sum += whole_hundredths(amount);
+      group.rows.push_back({debited ? credit : debit, uint32_t{n.partner}, amount});
+      break;
+    }
+  });
+  for (const size_t i : left) {
+    const cash_bank_entry& e = payments[i];
+    const uint32_t counter = counter_line(e).account;
+    for (const uint32_t g : notes_at[place_of(e)]) {
+      Group& group = groups[g];
+      if (group.taken || group.rows.size() < 2 || group.sum != whole_hundredths(e.amount)) continue;
+      SharedNote shared{0, {}};
+      for (const SharedRow& r : group.rows)
+        if (r.account == counter)
+          shared.own += r.amount;
+        else
+          shared.others.push_back(r);
+      if (shared.others.size() == group.rows.size()) continue;
+      group.taken = true;
+      PaymentReference& ref = refs.set(i);
+      ref.note = group.note;
+      refs.shared_notes.push_back(std::move(shared));
+      ref.shared = static_cast<uint32_t>(refs.shared_notes.size());
+      break;
+    }
+  }
 }
 
 uint16_t paid_partner(const supplier_payment& r) { return r.code; }
@@ -972,8 +1091,10 @@ void find_documents(std::span<const cash_bank_entry> payments, std::span<const C
     if (k < payments.size()) {
       const cash_bank_entry& e = payments[k];
       if (partner_of(e) == 0) continue;
-      if (PaidRecord* r = match(k, {e.supplier_code != 0, partner_of(e), whole_hundredths(e.amount)}))
-        r->direction = entry_direction(e);
+      // An entry its note posts in several rows settles its own rows' part.
+      const SharedNote* shared = refs.shared(refs[k]);
+      const int64_t amount = whole_hundredths(shared ? shared->own : e.amount);
+      if (PaidRecord* r = match(k, {e.supplier_code != 0, partner_of(e), amount})) r->direction = entry_direction(e);
       continue;
     }
     // A compensation's record takes the direction its documents give it.
@@ -1009,6 +1130,7 @@ PaymentReferences find_payment_references(std::span<const cash_bank_entry> payme
   auto memory = std::make_shared<PassMemory>(320 * (payments.size() + 1) + (size_t{1} << 20));
   PaymentReferences refs(payments.size(), compensations.size(), memory);
   find_notes(payments, month, year, refs, postings, *memory);
+  find_shared_notes(payments, month, year, refs, postings);
   find_documents(payments, compensations, month, folders, refs, *memory);
   return refs;
 }
@@ -1151,7 +1273,7 @@ void PaymentWriter::append_description(const cash_bank_entry& e, const PartnerTe
   if (form_.numbered) o.raw(register_bits(e) == kCashRegister ? " (casa)" : " (banca)");
   if (!(partner || (form_.numbered && receipt))) o.raw(':');
   const Span name = partner ? (supplier ? supplier : customer)->name_span()
-                            : account_name(receipt ? e.credit_account : e.debit_account);
+                            : account_name(counter_line(e).account);
   if (name.len == 0) return;
   o.raw(' ');
   append_kept(name);
@@ -1201,6 +1323,7 @@ void PaymentWriter::make_partner_texts(std::span<const cash_bank_entry> payments
 
 void PaymentWriter::write(std::span<const cash_bank_entry> payments, std::span<const CompensationNote> compensations,
                           const PaymentReferences& refs) {
+  refs_ = &refs;
   // Room for the texts of every partner the payments may name, at a
   // typical length, made once: the texts are looked up at random, one per
   // payment.
@@ -1298,7 +1421,7 @@ void PaymentWriter::write_line(size_t line, uint32_t document, uint32_t account,
 void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref, std::span<const SettledPart> parts) {
   const PartnerTexts* supplier = e.supplier_code ? partner_texts(e.supplier_code, true) : nullptr;
   const PartnerTexts* customer = e.customer_code ? partner_texts(e.customer_code, false) : nullptr;
-  const bool receipt = side_bits(e) == kRegisterDebit;
+  const CounterLine counter = counter_line(e);
   // The document number goes in up to five times: formatted once.
   char digits[kNumberRoom], note_digits[kNumberRoom];
   const std::string_view number(digits, format_uint(e.document_number, digits));
@@ -1308,15 +1431,32 @@ void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref,
   open_payment(number, note, e.day, payment_method(e));
   append_description(e, supplier, customer);
   end_description(number);
-  // One line, or one for each document of a record that names several.
+  // One line, or one for each document of a record that names several;
+  // of an entry its note posts in several rows, its own rows' part, then
+  // a line for each other row.
+  const SharedNote* shared = shared_note(ref);
   const size_t lines = parts.empty() ? 1 : parts.size();
   for (size_t l = 0; l < lines; ++l) {
     char amount[kAmountRoom];
-    const std::string_view amount_text(amount, format_amount(parts.empty() ? e.amount : parts[l].amount, amount));
-    write_line(l + 1, parts.empty() ? ref.document : parts[l].document, receipt ? e.credit_account : e.debit_account,
+    const double own = shared ? shared->own : e.amount;
+    const std::string_view amount_text(amount, format_amount(parts.empty() ? own : parts[l].amount, amount));
+    write_line(l + 1, parts.empty() ? ref.document : parts[l].document, counter.account,
                customer ? customer->id_span() : no_partner_id_, supplier ? supplier->id_span() : no_partner_id_,
-               receipt, amount_text);
+               counter.debit, amount_text);
   }
+  if (shared)
+    for (size_t r = 0; r < shared->others.size(); ++r) {
+      const SharedRow& row = shared->others[r];
+      // The row's partner where the account is that partner's own, as the
+      // journal names it.
+      const NoteLineOwner owner = note_line_owner(partners_, row.partner, row.account);
+      const PartnerTexts* texts = owner.partner ? partner_texts(owner.partner->code, owner.supplier) : nullptr;
+      const Span id = texts ? texts->id_span() : no_partner_id_;
+      char amount[kAmountRoom];
+      write_line(lines + r + 1, 0, row.account, texts && !owner.supplier ? id : no_partner_id_,
+                 texts && owner.supplier ? id : no_partner_id_, counter.debit,
+                 std::string_view(amount, format_amount(row.amount, amount)));
+    }
   xml_out.raw("        </Payment>\r\n");
 }
 

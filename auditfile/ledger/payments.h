@@ -148,6 +148,14 @@ class PaymentPartners {
   std::string country(const payment_partner_record& p) const;
   // Creates MANEVRA.MAN in the current folder with the work records.
   void write_work_file() const;
+  // The accounts (packed, sorted, each once) of a ledger's destinations
+  // (aaDS), which its documents post against their partners: read with
+  // the ledgers when records are kept; none without the file.
+  std::span<const uint32_t> destination_accounts(bool supplier) const {
+    return supplier ? supplier_destinations_ : customer_destinations_;
+  }
+  // Adds a destination's account, given as the digits of its field.
+  void add_destination_account(bool supplier, const char* field, size_t width);
 
  private:
   struct Slot {
@@ -172,6 +180,7 @@ class PaymentPartners {
   bool packed_any_ = false;
   uint32_t last_account_ = 0, last_packed_ = 0;
   RecordVector<payment_partner_record> work_;
+  std::vector<uint32_t> customer_destinations_, supplier_destinations_;
   RecordVector<std::array<char, 2>> countries_;  // by work record, up to the last foreign one
   // A slot per code of each side, in one block of large pages: a ledger's
   // codes are written and looked up at random, and one large page costs
@@ -201,6 +210,20 @@ class AccountNames {
 // Low two bits of an entry's register and side.
 inline unsigned register_bits(const cash_bank_entry& e) { return e.register_kind & 3u; }
 inline unsigned side_bits(const cash_bank_entry& e) { return e.side & 3u; }
+
+// A register entry's payment line: the counter account and the side the
+// entry's posting moves it on, which its DebitCreditIndicator gives (the
+// side of the account in the ledger entry the payment names). A receipt
+// (side 1, the register debited) credits its counter account (4111 paid
+// in: C); every other entry debits it (401 paid out: D).
+struct CounterLine {
+  uint32_t account;
+  bool debit;
+};
+inline CounterLine counter_line(const cash_bank_entry& e) {
+  if (side_bits(e) == kRegisterDebit) return {e.credit_account, false};
+  return {e.debit_account, true};
+}
 
 // The PaymentMethod of a payment, by the authority's list of payment
 // mechanisms: "01" cash, "02" a compensation, "03" without cash. An entry
@@ -248,13 +271,17 @@ NoteLineOwner note_line_owner(const PaymentPartners& partners, uint32_t code, ui
 // customers) the partner journal steps write from the ledgers' documents.
 // Every line of a supplier document credits the supplier's own account,
 // or, for its markup, retail VAT and self-assessed VAT, 378, 4428 or
-// 44282; every line of a customer document debits the customer's own
-// account. Any other row of those notes (an advance set against its final
-// invoice, 401 = 409x or 419x = 4111) is the journal's own: it is written,
-// and counts for payments and partners, as the same row of an ordinary
-// note is. Stornos keep their sides, their amounts negative. Without the
-// side's partner records, every row of its note is left to its partner
-// journal, as no partner's account is known.
+// 44282, and debits one of the ledger's destinations' accounts or the
+// VAT and non-deductible accounts 44281, 6588, 65810; every line of a
+// customer document debits the customer's own account and credits a
+// destination's account or 44282. Any other row of those notes (an
+// advance set against its final invoice, 401 = 409x or 419x = 4111; a
+// partner's balance revalued, 6651 = 401 or 4111 = 7651) is the
+// journal's own: it is written, and counts for payments and partners, as
+// the same row of an ordinary note is. Stornos keep their sides, their
+// amounts negative. Without the side's partner records, every row of its
+// note is left to its partner journal, as no partner's account is known;
+// without its destinations, every row on a partner's own account is.
 class DocumentPostings {
  public:
   // The partners' own accounts, by side. Records kept.
@@ -270,6 +297,9 @@ class DocumentPostings {
 
  private:
   std::vector<uint32_t> customers_, suppliers_;
+  // What a side's documents post against the partner: its destinations'
+  // accounts and VAT accounts, sorted; empty: any account.
+  std::vector<uint32_t> customer_counters_, supplier_counters_;
   uint32_t markup_, not_due_, collected_;
 };
 
@@ -303,10 +333,10 @@ struct CompensationNote {
 std::vector<CompensationNote> read_compensations(const char* folder, unsigned month, unsigned year,
                                                  const PaymentPartners& partners);
 
-// Count and totals of the payments written, in hundredths. An entry of
-// side 1 is a debit; every other side is written as a credit and counts
-// as one. A compensation is one payment of a debit line and a credit line
-// of its amount.
+// Count and totals of the payments written, in hundredths, by their
+// lines' DebitCreditIndicator (counter_line): an entry of side 1 counts
+// as a credit, every other as a debit. A compensation is one payment of a
+// debit line and a credit line of its amount.
 struct PaymentTotals {
   uint32_t count = 0;
   HundredthsSum debit = 0;
@@ -314,7 +344,7 @@ struct PaymentTotals {
   void add(const cash_bank_entry& e) {
     ++count;
     const HundredthsSum written = written_hundredths(e.amount);
-    if (side_bits(e) == kRegisterDebit)
+    if (counter_line(e).debit)
       debit += written;
     else
       credit += written;
@@ -352,6 +382,25 @@ struct PaymentReference {
   uint32_t note = 0;      // the note's number; 0: no note of the journal posts the entry
   uint32_t document = 0;  // the one document settled; 0: the ledger names none, or several
   uint32_t split = 0;     // of a record that names several: 1 + its place in PaymentReferences::splits; else 0
+  uint32_t shared = 0;    // of an entry its note posts in several rows: 1 + its place in
+                          // PaymentReferences::shared_notes; else 0
+};
+
+// A register entry whose note posts it in several rows on the entry's
+// register account that add up to it: its own row(s), on the entry's
+// accounts, and others paid with it (an exchange difference: 401 = 5121
+// 9,500.00 and 6651 = 5121 100.00 for an entry of 9,600.00). The payment's
+// lines are the note's rows: its own part on the entry's counter account,
+// which the partner's ledger record settles, then a line for each other
+// row, on that row's other account.
+struct SharedRow {
+  uint32_t account;  // packed_account_code
+  uint32_t partner;  // the row's partner number
+  double amount;     // hundredths
+};
+struct SharedNote {
+  double own;                   // hundredths: the rows on the entry's own accounts
+  std::vector<SharedRow> others;
 };
 
 // The references of a run's payments, by their place among the payments,
@@ -380,6 +429,11 @@ class PaymentReferences {
     return splits[r.split - 1];
   }
   std::vector<std::vector<SettledPart>> splits;
+  // The note of an entry it posts in several rows; nullptr for any other.
+  const SharedNote* shared(const PaymentReference& r) const {
+    return r.shared == 0 ? nullptr : &shared_notes[r.shared - 1];
+  }
+  std::vector<SharedNote> shared_notes;
 
  private:
   std::shared_ptr<std::pmr::memory_resource> memory_;
@@ -394,12 +448,17 @@ class PaymentReferences {
 //   document's posting, `postings`; no account of class 8 or 9), dated
 //   the entry's day, on its debit and
 //   credit accounts, of its amount; a note of the entry's partner first,
-//   then any other, each note taken once, in journal order;
+//   then any other, each note taken once, in journal order; for an entry
+//   no row posts alone, the first note not taken whose rows of the
+//   entry's day on its register account, on the entry's side, add up to
+//   it, one of them on the entry's own accounts (SharedNote);
 // - the documents: the entry's partner's record of the same amount in the
 //   ledger's payments (aaFYuuuu.Fll) or receipts (aaCYuuuu.Fll) of the
 //   month, records taken once in file order by the entries and the
 //   compensations in the order of their days (a day's entries in register
 //   order, then its compensations), and the documents it names.
+//   An entry its note posts in several rows takes the record of its own
+//   rows' amount.
 //   A record that names several splits its amount among them in its
 //   order, in its entry's direction (a refund takes what is open the
 //   other way): each but the last takes what is open of it (its open item
@@ -501,7 +560,12 @@ class PaymentWriter {
   void write_line(size_t line, uint32_t document, uint32_t account, Span customer_id, Span supplier_id, bool debit,
                   std::string_view amount);
 
+  // The note of an entry it posts in several rows, of the references the
+  // payments are written with; nullptr for any other.
+  const SharedNote* shared_note(const PaymentReference& r) const { return refs_ ? refs_->shared(r) : nullptr; }
+
   PaymentForm form_;
+  const PaymentReferences* refs_ = nullptr;  // those of the payments being written
   const PaymentPartners& partners_;
   const AccountNames& chart_;
   std::string date_;    // "YYYY-MM-" of TransactionDate

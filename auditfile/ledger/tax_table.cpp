@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <cstring>
 #include <memory>
 
@@ -149,13 +151,18 @@ std::vector<TaxCodeRow> partner_tax_codes() {
   return rows;
 }
 
-bool listed_at_zero(std::string_view code) {
+std::optional<unsigned> listed_rate(std::string_view code) {
+  for (const RateFamily& f : kRateFamilies)
+    for (size_t i = 0; i < std::size(kFamilyRates); ++i)
+      if (code == f.codes[i]) return kFamilyRates[i];
   for (const FixedTaxEntry& e : kUnratedCodes)
-    if (code == e.code) return true;
+    if (code == e.code) return 0u;
   for (const FixedTaxEntry& e : kFixed)
-    if (code == e.code) return std::strcmp(e.percentage, "0.00") == 0;
-  return false;
+    if (code == e.code) return static_cast<unsigned>(std::strtoul(e.percentage, nullptr, 10));
+  return std::nullopt;
 }
+
+bool listed_at_zero(std::string_view code) { return listed_rate(code) == 0u; }
 
 void write_master_files_tail(int entries) {
   xml_line("    \t<TaxTable>");

@@ -10,6 +10,7 @@
 //   file, each with its own accounts.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,15 @@ struct TaxCodeRow {
   char description[160];
 };
 std::vector<TaxCodeRow> partner_tax_codes();
+
+// The rate (percent) at which the TaxTable lists `code`; none for a code
+// it does not list. Every tax block writes its code's rate as its
+// TaxPercentage, whatever rate the ledger's record keeps.
+std::optional<unsigned> listed_rate(std::string_view code);
+
+// A tax block's TaxPercentage: the rate the TaxTable lists its code at; 0
+// for no code (nullptr) or one it does not list.
+inline unsigned tax_percentage(const char* code) { return code ? listed_rate(code).value_or(0) : 0; }
 
 // Whether the TaxTable lists `code` at 0 %: a document line under such a
 // code (a domestic reverse charge, an exempt, intra-community or export

@@ -18,6 +18,7 @@
 #include "auditfile/ledger/messages.h"
 #include "auditfile/partners/messages.h"
 #include "platform/console.h"
+#include "records/declaration.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
 #include "toolkit/account_code.h"
@@ -371,9 +372,19 @@ void start_side(Frame<Suppliers>& f, const std::string& folder) {
   take_own_bitmap(l, auditfile::kSupplierSideSearch);
 }
 
+// Whether the unit's declaration record of the year marks it as applying
+// VAT on collection; false without a record (a ledger kept without the
+// declarations).
+bool declared_on_collection() {
+  const FileName decl = patch_name(nume_decl);
+  if (!record_file_exists(start.pathd, decl)) return false;
+  return applies_vat_on_collection(read_identification_any_edition(start.pathd, decl));
+}
+
 void start_side(Frame<Customers>& f, const std::string& folder) {
   auto& l = f.ledger;
   l.antet = read_ledger_header<customer_ledger_header>(folder.c_str(), patch_name(nume_ANTE_clienti));
+  l.vat_on_collection = (l.antet.ledger_flags & kLedgerSecondTaxCode) != 0 || declared_on_collection();
   take_fiscal_code(l);
   if (start.IANUL > 2012) {
     l.vat.open(register_folder(start.pathp).c_str());

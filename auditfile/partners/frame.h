@@ -61,6 +61,11 @@ struct SupplierExtras {
 struct CustomerExtras {
   PartnerFile<agent_record> agents;                     // AGEN, when the header says it is kept
   RecordVector<auditfile::small_code_entry> agent_index;
+  // The unit applies VAT on collection, its sales written under the
+  // system's codes: its declaration record of the year says so (as every
+  // declaration reads it), or the ledger header asks for the second
+  // TaxCode column.
+  bool vat_on_collection = false;
 };
 
 struct Suppliers {

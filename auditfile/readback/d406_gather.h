@@ -284,11 +284,12 @@ struct Entry {
 //   void unit(std::string_view registration);   // the Header's Company's RegistrationNumber
 //   bool master_end(Name name);                 // an element of the master data ends: whether to take it
 //   void master_entry(const Entry&);
-//   void tax_code(const std::string& type, const std::string& code, bool has_rate);
+//   void tax_code(const std::string& type, const std::string& code, bool has_rate, const std::string& rate);
 //   void partner_used(bool customer, const std::string& id);  // outside the header and the master data
-//   void pair_used(const std::string& type, const std::string& code);
-// A TaxType or TaxCode belongs to the element that holds it (the first of
-// each kind, as the element's own pair).
+//   void pair_used(const std::string& type, const std::string& code, const std::string& percentage);
+// A TaxType, TaxCode or TaxPercentage belongs to the element that holds it
+// (the first of each kind, as the element's own pair and its rate; the
+// percentage empty where the element holds none).
 template <class Store>
 class References : Gatherer<Store> {
   using Gatherer<Store>::store_, Gatherer<Store>::path_, Gatherer<Store>::n_;
@@ -301,7 +302,7 @@ class References : Gatherer<Store> {
       entry_.customer = name == n_.Customer;
       entry_.id.clear(), entry_.name.clear(), entry_.registration.clear(), entry_.account.clear();
     }
-    if (name == n_.TaxCodeDetails) code_.clear(), has_rate_ = false;
+    if (name == n_.TaxCodeDetails) code_.clear(), rate_.clear(), has_rate_ = false;
     if ((name == n_.TaxPercentage || name == n_.FlatTaxRate) && parent == n_.TaxCodeDetails) has_rate_ = true;
     enter();
   }
@@ -310,7 +311,8 @@ class References : Gatherer<Store> {
     if (depth_ == frames_.size()) frames_.emplace_back();
     Frame& f = frames_[depth_++];
     f.value.clear();
-    f.has_type = f.has_code = false;
+    f.percentage.clear();
+    f.has_type = f.has_code = f.has_percentage = false;
   }
 
   void text(std::string_view value) {
@@ -330,6 +332,7 @@ class References : Gatherer<Store> {
       }
       if (name == n_.TaxType && parent == n_.TaxTableEntry) type_ += value;
       if (name == n_.TaxCode && parent == n_.TaxCodeDetails) code_ += value;
+      if (name == n_.TaxPercentage && parent == n_.TaxCodeDetails) rate_ += value;
       return;
     }
     if (name == n_.CustomerID || name == n_.SupplierID) {
@@ -339,6 +342,7 @@ class References : Gatherer<Store> {
     Frame& holder = frames_[depth_ - 2];
     if (name == n_.TaxType && !holder.has_type) holder.type = value, holder.has_type = true;
     if (name == n_.TaxCode && !holder.has_code) holder.code = value, holder.has_code = true;
+    if (name == n_.TaxPercentage && !holder.has_percentage) holder.percentage = value, holder.has_percentage = true;
   }
 
   // Before the element last on the path leaves it.
@@ -351,13 +355,13 @@ class References : Gatherer<Store> {
     if (in_master) {
       if (!store_.master_end(name)) return;
       if (name == n_.Customer || name == n_.Supplier) store_.master_entry(entry_);
-      if (name == n_.TaxCodeDetails) store_.tax_code(type_, code_, has_rate_);
+      if (name == n_.TaxCodeDetails) store_.tax_code(type_, code_, has_rate_, rate_);
       if (name == n_.TaxTableEntry) type_.clear();
       return;
     }
     if (in_header || path_.size() == 1) return;
     if (name == n_.CustomerID || name == n_.SupplierID) store_.partner_used(name == n_.CustomerID, frame.value);
-    if (frame.has_type && frame.has_code) store_.pair_used(frame.type, frame.code);
+    if (frame.has_type && frame.has_code) store_.pair_used(frame.type, frame.code, frame.percentage);
   }
   // The same for an element none of whose names the references watch.
   void leave() {
@@ -371,13 +375,13 @@ class References : Gatherer<Store> {
 
  private:
   struct Frame {
-    std::string value, type, code;
-    bool has_type = false, has_code = false;
+    std::string value, type, code, percentage;
+    bool has_type = false, has_code = false, has_percentage = false;
   };
   std::vector<Frame> frames_;  // one an element open
   size_t depth_ = 0;
   Entry entry_;
-  std::string type_, code_;  // of the TaxTableEntry, TaxCodeDetails in hand
+  std::string type_, code_, rate_;  // of the TaxTableEntry, TaxCodeDetails in hand
   bool has_rate_ = false;
 };
 

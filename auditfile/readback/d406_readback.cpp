@@ -221,7 +221,11 @@ class ReferenceReader {
     };
     for (const Use& u : used_) {
       if (!u.customer) {
-        if (!pairs_.count({u.type, u.code})) once(rules::not_in_tax_table(u.type, u.code));
+        const auto listed = pairs_.find({u.type, u.code});
+        if (listed == pairs_.end())
+          once(rules::not_in_tax_table(u.type, u.code));
+        else if (!rules::listed_percentage(u.percentage, listed->second))
+          once(rules::other_percentage(u.type, u.code, u.percentage, listed->second));
         continue;
       }
       if (u.text == common::kNoPartner) continue;
@@ -251,20 +255,20 @@ class ReferenceReader {
       faults_.push_back(std::string(side) + " " + entry.name + " has two identifiers: " + it->second + " and " +
                         entry.id);
   }
-  void tax_code(const std::string& type, const std::string& code, bool has_rate) {
-    pairs_.emplace(type, code);
+  void tax_code(const std::string& type, const std::string& code, bool has_rate, const std::string& rate) {
+    pairs_.emplace(std::pair(type, code), rate);
     if (!has_rate) faults_.push_back(rules::no_rate(type, code));
   }
-  void partner_used(bool customer, const std::string& id) { use({customer, id, {}, {}}); }
-  void pair_used(const std::string& type, const std::string& code) {
-    use({std::nullopt, type + "/" + code, type, code});
+  void partner_used(bool customer, const std::string& id) { use({customer, id, {}, {}, {}}); }
+  void pair_used(const std::string& type, const std::string& code, const std::string& percentage) {
+    use({std::nullopt, type + "/" + code + "/" + percentage, type, code, percentage});
   }
 
  private:
   struct Use {
     std::optional<bool> customer;  // none: a tax code
     std::string text;
-    std::string type, code;
+    std::string type, code, percentage;
   };
 
   // A reference kept once, where it is first used: the same one again
@@ -280,7 +284,7 @@ class ReferenceReader {
   std::string unit_;
   std::map<std::string, std::string> customers_, suppliers_, customer_of_name_, supplier_of_name_;
   std::set<std::string> listed_;  // "Customer id account", "Supplier id account"
-  std::set<std::pair<std::string, std::string>> pairs_;
+  std::map<std::pair<std::string, std::string>, std::string> pairs_;  // the TaxTable's pairs, their rates
   std::vector<Use> used_;  // the distinct references, in file order
   std::unordered_set<std::string> seen_;
 };

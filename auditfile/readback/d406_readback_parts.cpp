@@ -206,6 +206,7 @@ struct Master {
   // account").
   std::string unit;
   Index customer_ids, supplier_ids, pairs;
+  std::vector<std::string> pair_rates;  // by pair: its TaxPercentage
   // The accounts partners are listed on: "C account", "S account". (A
   // partner's listing, "C id account", is partner_index's key: the schema
   // gives a Customer or Supplier one identifier and one AccountID, both
@@ -277,7 +278,7 @@ struct PartnerRecord {
 
 struct RunEntry {
   uint64_t key;
-  Amount amount;  // signed; a payment's made unsigned when the run closes
+  Amount amount;  // signed: debit less credit
 };
 struct RunItem {
   uint64_t id = 0;  // digest of the TransactionID
@@ -443,16 +444,19 @@ class Checks {
     if (!partners_) (entry.customer ? m_.customer_ids : m_.supplier_ids).add(entry.id);
     if (entry.registration != entry.id) fault(rules::registration(entry.customer, entry.id, entry.registration));
   }
-  void tax_code(const std::string& type, const std::string& code, bool has_rate) {
-    m_.pairs.add(key_.assign(type).append(1, '\x1f').append(code));
+  void tax_code(const std::string& type, const std::string& code, bool has_rate, const std::string& rate) {
+    if (m_.pairs.add(key_.assign(type).append(1, '\x1f').append(code)).second) m_.pair_rates.push_back(rate);
     if (!has_rate) fault(rules::no_rate(type, code));
   }
   void partner_used(bool customer, const std::string& id) {
     if (id == common::kNoPartner) return;
     if (!(customer ? m_.customer_ids : m_.supplier_ids).count(id)) fault(rules::not_in_master_data(customer, id));
   }
-  void pair_used(const std::string& type, const std::string& code) {
-    if (!m_.pairs.count(key_.assign(type).append(1, '\x1f').append(code))) fault(rules::not_in_tax_table(type, code));
+  void pair_used(const std::string& type, const std::string& code, const std::string& percentage) {
+    const uint32_t at = m_.pairs.find(key_.assign(type).append(1, '\x1f').append(code));
+    if (at == Index::kNone) return fault(rules::not_in_tax_table(type, code));
+    if (!rules::listed_percentage(percentage, m_.pair_rates[at]))
+      fault(rules::other_percentage(type, code, percentage, m_.pair_rates[at]));
   }
 
   // -- the documents' store --

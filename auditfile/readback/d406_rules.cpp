@@ -48,6 +48,19 @@ std::string not_in_tax_table(std::string_view type, std::string_view code) {
   return "TaxType/TaxCode " + text(type) + "/" + text(code) + " not in the TaxTable";
 }
 
+bool listed_percentage(std::string_view line, std::string_view listed) {
+  if (line.empty()) return true;
+  // An entry of a flat rate lists no percentage: its lines carry none but 0.
+  const std::optional<Amount> a = common::bani(line), b = listed.empty() ? Amount{0} : common::bani(listed);
+  return a && b && *a == *b;
+}
+
+std::string other_percentage(std::string_view type, std::string_view code, std::string_view line,
+                             std::string_view listed) {
+  return "TaxType/TaxCode " + text(type) + "/" + text(code) + " at TaxPercentage " + text(line) +
+         ": the TaxTable lists it at " + text(listed);
+}
+
 std::string unlisted_invoice_partner(char side, std::string_view id, std::string_view account) {
   return std::string(side == 'C' ? "a sales" : "a purchase") + " invoice of " + text(id) + " " + text(account) +
          " (partner, account): no such partner on that account in the master data";

@@ -42,6 +42,12 @@ std::string registration(bool customer, std::string_view id, std::string_view re
 std::string listed_twice(bool customer, std::string_view id, std::string_view account);
 std::string not_in_master_data(bool customer, std::string_view id);
 std::string not_in_tax_table(std::string_view type, std::string_view code);
+// A line's TaxPercentage is the rate its code has in the TaxTable (the
+// texts compared as amounts: "21" is "21.00"); a line without one is not
+// held to it; an entry of a flat rate lists 0.
+bool listed_percentage(std::string_view line, std::string_view listed);
+std::string other_percentage(std::string_view type, std::string_view code, std::string_view line,
+                             std::string_view listed);
 // A sales (`side` 'C') or purchase invoice whose partner the master data
 // does not list on the invoice's account.
 std::string unlisted_invoice_partner(char side, std::string_view id, std::string_view account);
@@ -157,14 +163,10 @@ struct LineOwner {
 LineOwner line_owner(bool payment, char invoice_side, std::string_view invoice_partner, std::string_view customer,
                      std::string_view supplier);
 
-// What a run of one posting's document lines wants it to move: an
-// invoice's lines move their accounts on their own sides; a payment's add
-// up in its own direction.
-inline Amount abs(Amount a) { return a < 0 ? -a : a; }
-inline Amount wanted(bool payment, Amount lines) { return payment ? abs(lines) : lines; }
-inline bool moves_as_wanted(bool payment, Amount moved, Amount want) {
-  return payment ? abs(moved) == want : moved == want;
-}
+// What a run of one posting's document lines wants it to move: each line
+// moves its account on its own side (an invoice's as its partner's
+// document, a payment's DebitCreditIndicator), so that a line on the side
+// its account does not move in the posting is a fault.
 std::string document_moves(std::string_view what, Amount want, Amount moved);
 
 // The document lines of the postings, in file order: the lines of one
@@ -194,10 +196,9 @@ class PostingRuns {
   template <class MovedBy>
   void close(MovedBy moved_by) {
     for (const Entry& e : run_) {
-      const Amount want = wanted(payment_, e.amount);
-      if (moves_as_wanted(payment_, moved_by(e.key), want)) continue;
-      auto [at, first] = pending_.try_emplace(e.key, Pending{want, payment_, e.what});
-      if (!first) at->second.amount += want;
+      if (moved_by(e.key) == e.amount) continue;
+      auto [at, first] = pending_.try_emplace(e.key, Pending{e.amount, e.what});
+      if (!first) at->second.amount += e.amount;
     }
     run_.clear();
     open_ = false;
@@ -208,7 +209,7 @@ class PostingRuns {
     close(moved_by);
     for (const auto& [key, p] : pending_) {
       const Amount moved = moved_by(key);
-      if (!moves_as_wanted(p.payment, moved, p.amount)) fault(p.what, p.amount, moved);
+      if (moved != p.amount) fault(p.what, p.amount, moved);
     }
   }
 
@@ -219,8 +220,7 @@ class PostingRuns {
     What what;
   };
   struct Pending {
-    Amount amount;  // as wanted
-    bool payment;
+    Amount amount;  // signed: debit less credit
     What what;
   };
   bool open_ = false, payment_ = false;

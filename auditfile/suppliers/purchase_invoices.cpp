@@ -6,6 +6,7 @@
 
 #include "auditfile/ledger/d406_file.h"
 #include "auditfile/ledger/section_totals.h"
+#include "auditfile/ledger/tax_table.h"
 #include "toolkit/xml_writer.h"
 #include "auditfile/suppliers/supplier_documents.h"
 
@@ -26,18 +27,18 @@ InvoiceKind invoice_kind(const supplier_document& doc, uint8_t category) {
   return doc.reverse_charge != 0 ? InvoiceKind::reverse_charge : InvoiceKind::domestic;
 }
 
-const char* invoice_tax_code(const supplier_document& doc, uint8_t category, const expense_destination* dest) {
+LineTax invoice_tax(const supplier_document& doc, uint8_t category, const expense_destination* dest) {
   switch (invoice_kind(doc, category)) {
     case InvoiceKind::foreign:
-      return foreign_tax_code(category, services_destination(dest), doc.external_vat_code);
+      return foreign_tax(doc, category, dest);
     case InvoiceKind::reverse_charge:
-      return reverse_charge_tax_code(doc.vat_rate);
+      return {"300", reverse_charge_tax_code(doc.vat_rate)};
     case InvoiceKind::domestic:
-      if (doc.vat_rate == 0) return "308302";
-      return domestic_tax_code(doc.half_deductible != 0 ? TaxFamily::deductible_half : TaxFamily::ordinary,
-                               doc.vat_rate, on_collection(doc));
+      if (doc.vat_rate == 0) return {"300", "308302"};
+      return {"300", domestic_tax_code(doc.half_deductible != 0 ? TaxFamily::deductible_half : TaxFamily::ordinary,
+                                       doc.vat_rate, on_collection(doc))};
   }
-  return nullptr;
+  return {"300", nullptr};
 }
 
 }  // namespace
@@ -96,7 +97,7 @@ void PurchaseInvoiceWriter::write(const supplier_document& doc, const supplier_r
                                   const expense_destination* dest) {
   const uint8_t category = category_of(supplier);
   const unsigned y = when_.year, m = when_.month;
-  const char* code = invoice_tax_code(doc, category, dest);
+  const LineTax tax = invoice_tax(doc, category, dest);
   // UnitPrice, the line's amount and TaxBase are the one amount, the
   // value without VAT, formatted once.
   char net_text[kAmountRoom];
@@ -149,9 +150,9 @@ void PurchaseInvoiceWriter::write(const supplier_document& doc, const supplier_r
   o.fixed_line(P20, "</InvoiceLineAmount>");
   o.fixed_line(P20, "<DebitCreditIndicator>D</DebitCreditIndicator>");
   o.fixed_line(P20, "<TaxInformation>");
-  o.fixed_line(P24, "<TaxType>300</TaxType>");
-  o.ascii_element(P24, "TaxCode", code ? code : "");
-  o.number_element(P24, "TaxPercentage", doc.vat_rate);
+  o.ascii_element(P24, "TaxType", tax.type);
+  o.ascii_element(P24, "TaxCode", tax.code ? tax.code : "");
+  o.number_element(P24, "TaxPercentage", ledger::tax_percentage(tax.code));
   o.ascii_element(P24, "TaxBase", net);
   write_tax_amount(o, doc.vat_amount / 100);
   o.ascii_element(P24, "TaxDeclarationPeriod", date);

@@ -97,6 +97,11 @@ const char* foreign_tax_code(uint8_t category, bool services, uint8_t external_v
   return eu && services ? kEuServices[row] : eu ? kEuGoods[row] : kOutsideEu[row];
 }
 
+LineTax foreign_tax(const supplier_document& doc, uint8_t category, const expense_destination* dest) {
+  if (customs_import(doc, category, dest)) return {"000", "000000"};
+  return {"300", foreign_tax_code(category, services_destination(dest), doc.external_vat_code)};
+}
+
 const char* reverse_charge_tax_code(uint8_t vat_rate) {
   int row = rate_row(vat_rate);
   return row < 0 ? nullptr : kReverseCharge[row];

@@ -69,15 +69,34 @@ double deductible_half(double hundredths);
 // document before they write (foreign_code_missing), never putting a
 // sentence in a code's place.
 const char* foreign_tax_code(uint8_t category, bool services, uint8_t external_vat_code);
-// Whether a document of a supplier of that category lacks the foreign VAT
-// code its tax block needs.
-inline bool foreign_code_missing(const supplier_document& doc, uint8_t category) {
-  return !is_domestic(category) && doc.external_vat_code == 0;
-}
 // Whether a supplier of that category is in the EU (categories 2 and 5).
 inline bool is_eu(uint8_t category) { return category == 2 || category == 5; }
 // Whether a document line goes to a destination of services.
 inline bool services_destination(const expense_destination* dest) { return dest && dest->services == 1; }
+// Whether a foreign document is an import of goods whose VAT was paid at
+// customs: a supplier outside the EU, a destination of goods, and no VAT
+// of the document's own (no rate, no VAT, no foreign VAT code: nothing to
+// self-assess). The supplier's invoice bears no VAT; the customs' VAT is
+// posted by a note of the journal of its own.
+inline bool customs_import(const supplier_document& doc, uint8_t category, const expense_destination* dest) {
+  return !is_domestic(category) && !is_eu(category) && !services_destination(dest) && doc.vat_rate == 0 &&
+         doc.vat_amount == 0 && doc.external_vat_code == 0;
+}
+// Whether a document of a supplier of that category lacks the foreign VAT
+// code its tax block needs (an import whose VAT was paid at customs needs
+// none).
+inline bool foreign_code_missing(const supplier_document& doc, uint8_t category, const expense_destination* dest) {
+  return !is_domestic(category) && doc.external_vat_code == 0 && !customs_import(doc, category, dest);
+}
+// A foreign document's TaxType and TaxCode: an import whose VAT was paid at
+// customs bears no tax of the invoice's own, the generic code (000,
+// 000000, listed at 0 %); any other the foreign code of its rate (TaxType
+// 300; nullptr where it has none).
+struct LineTax {
+  const char* type;
+  const char* code;
+};
+LineTax foreign_tax(const supplier_document& doc, uint8_t category, const expense_destination* dest);
 // Whether a foreign document takes the services column: an EU supplier's
 // on a services destination.
 inline bool eu_services(uint8_t category, const expense_destination* dest) {

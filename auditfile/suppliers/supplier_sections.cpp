@@ -59,8 +59,8 @@ void check_supplier_account(const supplier_record& supplier) {
 // its tax block has no code to write.
 void check_foreign_code(const Frame& f, const supplier_document& doc, const supplier_record& supplier) {
   const uint8_t category = category_of(supplier);
-  if (!foreign_code_missing(doc, category)) return;
   const expense_destination* dest = doc.destination_code ? f.ledger.destination(doc.destination_code) : nullptr;
+  if (!foreign_code_missing(doc, category, dest)) return;
   fail_fast(msg::kForeignCodeMissing, eu_services(category, dest) ? "servicii" : "bunuri",
             doc.document_type == 1 ? "factura" : "bonul fiscal", static_cast<unsigned long>(doc.document_number),
             static_cast<unsigned>(doc.line_number), static_cast<unsigned>(supplier.code),

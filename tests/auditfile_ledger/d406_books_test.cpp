@@ -283,9 +283,11 @@ TEST(D406Readback, EveryPartnerAndTaxCodeUsedIsListedOnceInTheMasterData) {
   const std::string taxes = "<TaxTable><TaxTableEntry><TaxType>300</TaxType><TaxCodeDetails><TaxCode>310309"
                             "</TaxCode><TaxPercentage>21</TaxPercentage></TaxCodeDetails></TaxTableEntry></TaxTable>";
   const std::string master = customers + suppliers + taxes;
-  auto line = [](const char* side, const char* id, const char* code) {
+  auto line = [](const char* side, const char* id, const char* code, const char* percentage = nullptr) {
     return std::string("<TransactionLine><") + side + ">" + id + "</" + side + "><TaxInformation><TaxType>300"
-           "</TaxType><TaxCode>" + code + "</TaxCode></TaxInformation></TransactionLine>";
+           "</TaxType><TaxCode>" + code + "</TaxCode>" +
+           (percentage ? std::string("<TaxPercentage>") + percentage + "</TaxPercentage>" : std::string()) +
+           "</TaxInformation></TransactionLine>";
   };
   struct Case {
     const char* what;
@@ -302,6 +304,16 @@ TEST(D406Readback, EveryPartnerAndTaxCodeUsedIsListedOnceInTheMasterData) {
       {"the unit as its own partner, not listed",
        referencing_file(master, line("SupplierID", "0012345674", "310309")),
        {"SupplierID 0012345674 not in the master data"}},
+      // A line carries the rate its code has in the TaxTable, however
+      // written; one at another rate is named once.
+      {"lines at their codes' rate",
+       referencing_file(master, line("CustomerID", "RO41000008", "310309", "21.00") +
+                                    line("CustomerID", "RO41000008", "310309", "21")),
+       {}},
+      {"a line at another rate than its code's",
+       referencing_file(master, line("CustomerID", "RO41000008", "310309", "0") +
+                                    line("SupplierID", "RO14399840", "310309", "0")),
+       {"TaxType/TaxCode 300/310309 at TaxPercentage 0: the TaxTable lists it at 21"}},
       {"a partner and a tax code not listed, each said once",
        referencing_file(master, line("CustomerID", "RO99", "310309") + line("CustomerID", "RO99", "310301") +
                                     line("SupplierID", "RO41000008", "310301")),

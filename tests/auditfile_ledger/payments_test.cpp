@@ -140,9 +140,9 @@ const std::vector<Entry> kJanuary = {
 };
 
 const std::vector<std::string> kJanuaryPayments =
-    opening("2", "100.00", "50.00") +
-    payment({"", "01", "101", "12", "Incasare CLIENT SAPTE SRL", "4111", "0087654321", "0", 'D', "100.00", {}, "01"}) +
-    payment({"", "01", "9001", "20", "Achitare FURNIZOR NOUA GMBH", "401", "0", "01DE123456789", 'C',
+    opening("2", "50.00", "100.00") +
+    payment({"", "01", "101", "12", "Incasare CLIENT SAPTE SRL", "4111", "0087654321", "0", 'C', "100.00", {}, "01"}) +
+    payment({"", "01", "9001", "20", "Achitare FURNIZOR NOUA GMBH", "401", "0", "01DE123456789", 'D',
              "50.00"});
 
 // Sections 2 to 10 of a monthly run, as the pieces that write them would
@@ -255,16 +255,16 @@ TEST(Payments, EachPaymentNamesTheNoteThatPostsItAndTheDocumentItSettles) {
       << r.last().text();
   const std::string own = "0";
   expect_lines(harness::read_file(file).substr(before.size()),
-               opening("5", "8100.00", "1550.00") +
-                   payment({"412", "01", "9003", "12", "Incasare CLIENT SAPTE SRL", "4111", "0087654321", own, 'D',
+               opening("5", "1550.00", "8100.00") +
+                   payment({"412", "01", "9003", "12", "Incasare CLIENT SAPTE SRL", "4111", "0087654321", own, 'C',
                             "5000.00", "2"}) +
-                   payment({"1001", "01", "9003", "12", "Incasare CLIENT SAPTE SRL", "4111", "0087654321", own, 'D',
+                   payment({"1001", "01", "9003", "12", "Incasare CLIENT SAPTE SRL", "4111", "0087654321", own, 'C',
                             "3000.00", "1"}) +
                    payment({"5121", "01", "9001", "20", "Achitare FURNIZOR NOUA GMBH", "401", own, "01DE123456789",
-                            'C', "50.00", "905"}) +
-                   payment({"", "01", "104", "29", "Plata: Viramente interne", "581", own, own, 'C', "1500.00",
+                            'D', "50.00", "905"}) +
+                   payment({"", "01", "104", "29", "Plata: Viramente interne", "581", own, own, 'D', "1500.00",
                             "5", "01"}) +
-                   payment({"", "01", "77", "03", "Incasare POPESCU ION", "4111", "031780304000127", own, 'D',
+                   payment({"", "01", "77", "03", "Incasare POPESCU ION", "4111", "031780304000127", own, 'C',
                             "100.00"}) +
                    kDocumentEnd);
 }
@@ -317,8 +317,8 @@ TEST(Payments, ACompensationIsAPaymentOfItsOwn) {
   const std::string partner = "0087654321", none = "0", name = "Compensare CLIENT SAPTE SRL";
   std::vector<std::string> want = kJanuaryPayments;
   want[1] = "        <NumberOfEntries>5</NumberOfEntries>";
-  want[2] = "        <TotalDebit>835.00</TotalDebit>";
-  want[3] = "        <TotalCredit>785.00</TotalCredit>";
+  want[2] = "        <TotalDebit>785.00</TotalDebit>";
+  want[3] = "        <TotalCredit>835.00</TotalCredit>";
   want = want +
          compensation({"801", "01", "10", "20", name, "401", none, partner, 'D', "605.00", "10", "02"},
                       {"1016", "01", "10", "20", name, "4111", partner, none, 'C', "605.00", "10", "02"}) +
@@ -371,10 +371,10 @@ TEST(Payments, APaymentWithoutItsPartnersNoteTakesTheFirstNoteLeft) {
   const std::string own = "0";
   auto paid = [&](const char* number, const char* customer_id, const char* note) {
     const char* name = std::string(customer_id) == "0087654321" ? "Incasare CLIENT SAPTE SRL" : "Incasare POPESCU ION";
-    return payment({"", "01", number, "12", name, "4111", customer_id, own, 'D', "100.00", note});
+    return payment({"", "01", number, "12", name, "4111", customer_id, own, 'C', "100.00", note});
   };
   expect_lines(harness::read_file(m.file).substr(m.before.size()),
-               opening("4", "400.00", "0.00") + paid("901", "0087654321", "12") + paid("902", "031780304000127", "13") +
+               opening("4", "0.00", "400.00") + paid("901", "0087654321", "12") + paid("902", "031780304000127", "13") +
                    paid("903", "0087654321", "11") + paid("904", "0087654321", "14") + kDocumentEnd);
 }
 
@@ -439,34 +439,34 @@ TEST(Payments, audflal3_WritesTheNumberedFormAndEveryShapeOfEntry) {
   const NumberedCase cases[] = {
       {"customer receipt in cash",
        {kCashRegister, kRegisterDebit, "5311", "4111", 100.00, 12, 101, 0, 7},
-       {"", "01", "101", "12", "Incasare (casa) CLIENT SAPTE SRL", "4111", "0087654321", "0", 'D',
+       {"", "01", "101", "12", "Incasare (casa) CLIENT SAPTE SRL", "4111", "0087654321", "0", 'C',
         "100.00", {}, "01"}},
       {"supplier payment by bank",
        {kBankRegister, kRegisterCredit, "401", "5121", 50.00, 20, 9001, 9, 0},
        {"", "01", "9001", "20", "Achitare (banca) FURNIZOR NOUA GMBH", "401", "0", "01DE123456789",
-        'C', "50.00"}},
+        'D', "50.00"}},
       {"a person's receipt, register bits 3 as a bank",
        {3, kRegisterDebit, "5121", "4111", 7.05, 3, 77, 0, 3},
-       {"", "01", "77", "03", "Incasare (banca) POPESCU ION", "4111", "031780304000127", "0", 'D',
+       {"", "01", "77", "03", "Incasare (banca) POPESCU ION", "4111", "031780304000127", "0", 'C',
         "7.05"}},
       {"non-EU supplier known by its country alone",
        {kBankRegister, kRegisterCredit, "401", "5121", 1234.56, 31, 4000000000u, 4, 0},
-       {"", "01", "4000000000", "31", "Achitare (banca) ELVETIA AG", "401", "0", "02CH4", 'C',
+       {"", "01", "4000000000", "31", "Achitare (banca) ELVETIA AG", "401", "0", "02CH4", 'D',
         "1234.56"}},
       {"no partner, receipt: the credit account's name",
        {kBankRegister, kRegisterDebit, "5121", "581", 1500.00, 29, 9013, 0, 0},
-       {"", "01", "9013", "29", "Incasare (banca) Viramente interne", "581", "0", "0", 'D',
+       {"", "01", "9013", "29", "Incasare (banca) Viramente interne", "581", "0", "0", 'C',
         "1500.00"}},
       {"no partner, payment: the debit account's name",
        {kCashRegister, kRegisterCredit, "581", "5311", 1500.00, 29, 103, 0, 0},
-       {"", "01", "103", "29", "Plata (casa): Viramente interne", "581", "0", "0", 'C',
+       {"", "01", "103", "29", "Plata (casa): Viramente interne", "581", "0", "0", 'D',
         "1500.00", {}, "01"}},
       {"an account the chart lacks, by its nine characters",
        {kBankRegister, kRegisterCredit, "462123456", "5121", -20.00, 2, 5, 0, 0},
-       {"", "01", "5", "02", "Plata (banca): 462123456", "462123456", "0", "0", 'C', "-20.00"}},
-      {"a side of 0 is a credit",
+       {"", "01", "5", "02", "Plata (banca): 462123456", "462123456", "0", "0", 'D', "-20.00"}},
+      {"a side of 0 debits its counter account",
        {kBankRegister, 0, "4423", "5121", 10.00, 25, 9010, 0, 0},
-       {"", "01", "9010", "25", "Plata (banca): TVA de plata", "4423", "0", "0", 'C',
+       {"", "01", "9010", "25", "Plata (banca): TVA de plata", "4423", "0", "0", 'D',
         "10.00"}},
   };
   Sandbox sb;
@@ -486,7 +486,7 @@ TEST(Payments, audflal3_WritesTheNumberedFormAndEveryShapeOfEntry) {
   harness::Run r = sb.run_deliverable("audflal3", {"C", params(1, 2025)}, std::string(kEnter) + kEnter + "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   std::vector<std::string> got = split_lines(harness::read_file(d406_file(sb, 1, 2025)));
-  std::vector<std::string> want = open_document(1, 2025) + opening("8", "1607.05", "2774.56") + payments + kDocumentEnd;
+  std::vector<std::string> want = open_document(1, 2025) + opening("8", "2774.56", "1607.05") + payments + kDocumentEnd;
   // Case by case, so that a failure names its case.
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
@@ -558,11 +558,11 @@ TEST(Payments, TheRangeChoosesTheEntries) {
       sum += i;
       std::string n = std::to_string(i);
       lines = lines + payment({"", "01", n, "01", "Incasare CLIENT SAPTE SRL", "4111", "0087654321",
-                               "0", 'D', n + ".00"});
+                               "0", 'C', n + ".00"});
     }
     char total[16];
     std::snprintf(total, sizeof total, "%.2f", sum);
-    return opening(std::to_string(to - from + 1), total, "0.00") + lines;
+    return opening(std::to_string(to - from + 1), "0.00", total) + lines;
   };
   struct Case {
     const char* name;
@@ -675,7 +675,7 @@ TEST(Payments, ReceiptsAloneGiveACreditTotalOfZero) {
   std::vector<std::string> lines = split_lines(harness::read_file(d406_file(sb, 1)));
   size_t at = open_document(1).size();
   ASSERT_GT(lines.size(), at + 4);
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + at, lines.begin() + at + 4), opening("1", "100.00", "0.00"));
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + at, lines.begin() + at + 4), opening("1", "0.00", "100.00"));
 }
 
 TEST(Payments, NamesAreEscapedWholeAndCarryNoTrailingBlank) {
@@ -824,11 +824,11 @@ const std::vector<Entry> kJune = {
 
 const std::vector<std::string> kAprilPayments =
     payment({"", "04", "9101", "02", "Incasare (banca) CLIENT SAPTE SRL", "4111", "0087654321", "0",
-             'D', "300.00"}) +
+             'C', "300.00"}) +
     payment({"", "04", "201", "30", "Achitare (casa) FURNIZOR NOUA GMBH", "401", "0", "01DE123456789",
-             'C', "40.50", {}, "01"});
+             'D', "40.50", {}, "01"});
 const std::vector<std::string> kJunePayments = payment(
-    {"", "06", "9201", "25", "Plata (banca): TVA de plata", "4423", "0", "0", 'C', "1000.00"});
+    {"", "06", "9201", "25", "Plata (banca): TVA de plata", "4423", "0", "0", 'D', "1000.00"});
 
 void lay_quarter(Sandbox& sb) {
   lay_payments_unit(sb);
@@ -850,7 +850,7 @@ TEST(PaymentTotals, audflm00_WritesTheQuartersCountAndTotals) {
   EXPECT_NE(text.find("S-au adaugat totalurile Casa/Banca in fisierul C:\\xml\\12345674\\406_0626.xml"),
             std::string::npos)
       << text;
-  expect_lines(harness::read_file(d406_file(sb, 6)), open_document(6) + opening("3", "300.00", "1040.50"));
+  expect_lines(harness::read_file(d406_file(sb, 6)), open_document(6) + opening("3", "1040.50", "300.00"));
 }
 
 TEST(PaymentTotals, TheQuarterlyRunAgreesWithItself) {
@@ -898,7 +898,7 @@ TEST(PaymentTotals, TheQuarterlyRunAgreesWithItself) {
     }
     fs::path file = d406_file(sb, 6);
     expect_lines(harness::read_file(file),
-                 open_document(6) + opening("3", "300.00", "1040.50") + kAprilPayments + kJunePayments + kDocumentEnd);
+                 open_document(6) + opening("3", "1040.50", "300.00") + kAprilPayments + kJunePayments + kDocumentEnd);
     EXPECT_EQ(not_well_formed(file), "");
     expect_payments_agree(file);
     for (const std::string& e : schema_errors(file)) ADD_FAILURE() << e;
@@ -919,14 +919,14 @@ TEST(PaymentTotals, TheClosingStepMakesTheTotalsWhatTheSectionHolds) {
   } cases[] = {
       {"totals of 15 to 30 June, every entry written", std::string("150626\r") + kEnter, std::string(kEnter) + kEnter,
        // The period's header has room after each value (written with it).
-       opening_with_room("3", "300.00", "1040.50") +
+       opening_with_room("3", "1040.50", "300.00") +
            kAprilPayments + kJunePayments,
        "",
        "Nr. si totalurile incasarilor si platilor: corectate (3 scrise)."},
       {"every entry counted, April's second alone written", std::string(kEnter) + kEnter, "2\r2\r",
        // A shorter value leaves blanks after its end tag.
        std::vector<std::string>{"    <Payments>", "        <NumberOfEntries>2</NumberOfEntries>",
-                                "        <TotalDebit>0.00</TotalDebit>  ", "        <TotalCredit>1040.50</TotalCredit>"} +
+                                "        <TotalDebit>1040.50</TotalDebit>", "        <TotalCredit>0.00</TotalCredit>  "} +
            std::vector<std::string>(kAprilPayments.begin() + kAprilPayments.size() / 2,
                                                                    kAprilPayments.end()) +
            kJunePayments,
@@ -971,9 +971,9 @@ TEST(Payments, AQuarterlyStepNamesTheNoteAsTheQuarterlyJournalDoes) {
   expect_lines(harness::read_file(d406_file(sb, 6)),
                open_document(6) + std::vector<std::string>{"    <Payments>"} +
                    payment({"", "04", "9101", "02", "Incasare (banca) CLIENT SAPTE SRL", "4111", "0087654321",
-                            "0", 'D', "300.00", "04-3"}) +
+                            "0", 'C', "300.00", "04-3"}) +
                    payment({"", "04", "201", "30", "Achitare (casa) FURNIZOR NOUA GMBH", "401", "0",
-                            "01DE123456789", 'C', "40.50", {}, "01"}));
+                            "01DE123456789", 'D', "40.50", {}, "01"}));
 }
 
 TEST(PaymentTotals, ThePeriodChoosesTheDays) {
@@ -983,14 +983,14 @@ TEST(PaymentTotals, ThePeriodChoosesTheDays) {
     std::string keys;
     std::vector<std::string> want;
   } cases[] = {
-      {"15 to 30 June", 6, std::string("150626\r") + kEnter, opening_with_room("1", "0.00", "1000.00")},
-      {"1 to 2 April", 6, std::string(kEnter) + "020426\r", opening_with_room("1", "300.00", "0.00")},
+      {"15 to 30 June", 6, std::string("150626\r") + kEnter, opening_with_room("1", "1000.00", "0.00")},
+      {"1 to 2 April", 6, std::string(kEnter) + "020426\r", opening_with_room("1", "0.00", "300.00")},
       {"refused: 31 February 2025, 29 February 2026, a short date, an end before the start", 6,
        std::string("310225\r") + "290226\r" + "0104" + kEnter + "010426\r" + "310326\r" + "020426\r",
-       opening_with_room("1", "300.00", "0.00")},
+       opening_with_room("1", "0.00", "300.00")},
       {"29 February 2024 is a date; October 2025 lies between", 6, std::string("290224\r") + "020426\r",
-       opening_with_room("2", "310.00", "0.00")},
-      {"from October of the year before", 6, std::string("011025\r") + kEnter, opening_with_room("4", "310.00", "1040.50")},
+       opening_with_room("2", "0.00", "310.00")},
+      {"from October of the year before", 6, std::string("011025\r") + kEnter, opening_with_room("4", "1040.50", "310.00")},
       // A part of the quarter: its lines even on 0, for the closing step to set.
       {"an end before a typed start: nothing", 6, std::string("010726\r") + kEnter, opening_with_room("0", "0.00", "0.00")},
   };

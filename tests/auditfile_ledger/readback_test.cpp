@@ -40,16 +40,19 @@ std::string invoice(const char* net) {
                "</Invoice></SalesInvoices>";
 }
 
-// Receipt 5 from RO1, posted by note 7, with lines of these amounts.
-std::string receipt(const std::vector<const char*>& amounts) {
+// Receipt 5 from RO1, posted by note 7, with lines of these amounts on
+// the side `indicator` says.
+std::string receipt_on(const char* indicator, const std::vector<const char*>& amounts) {
   std::string lines;
   for (const char* a : amounts)
     lines += std::string("<PaymentLine><AccountID>4111</AccountID><CustomerID>RO1</CustomerID><SupplierID>0"
-                         "</SupplierID><DebitCreditIndicator>C</DebitCreditIndicator><PaymentLineAmount><Amount>") +
-             a + "</Amount></PaymentLineAmount></PaymentLine>";
+                         "</SupplierID><DebitCreditIndicator>") +
+             indicator + "</DebitCreditIndicator><PaymentLineAmount><Amount>" + a +
+             "</Amount></PaymentLineAmount></PaymentLine>";
   return "<Payments><Payment><PaymentRefNo>5</PaymentRefNo><TransactionID>7</TransactionID>" + lines +
          "</Payment></Payments>";
 }
+std::string receipt(const std::vector<const char*>& amounts) { return receipt_on("C", amounts); }
 
 // Customer RO1 on 4111; invoice 1 (100.00 and 21.00 VAT) posted by
 // 915_1_1_1, received by note 7; `more` entries after them.
@@ -94,7 +97,13 @@ TEST(D406Readback, EntryLinesOnAPartnersAccountAndDocumentsAgainstTheirPostings)
         "-100.00"}},
       {"a receipt whose lines do not add up to its posting",
        sold_and_received("", invoice("100.00") + receipt({"100.00"})),
-       {"Payment 5 of customer RO1 on account 4111, TransactionID '7' (100.00), its Transaction moves it by "
+       {"Payment 5 of customer RO1 on account 4111, TransactionID '7' (-100.00), its Transaction moves it by "
+        "-121.00"}},
+      // A payment line says the side its account moves in the posting:
+      // the receipt credits 4111.
+      {"a receipt's line on the side its posting does not move",
+       sold_and_received("", invoice("100.00") + receipt_on("D", {"121.00"})),
+       {"Payment 5 of customer RO1 on account 4111, TransactionID '7' (121.00), its Transaction moves it by "
         "-121.00"}},
   };
   for (const Case& c : cases) {

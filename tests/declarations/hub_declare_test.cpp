@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "builders/declaration_files.h"
 #include "declarations/hub_declare.h"
+#include "declarations/hub_state.h"
 #include "declarations/validation.h"
 #include "records/obligations.h"
 
@@ -103,23 +105,33 @@ TEST(HubDeclare, ProRataHasTheDecimalsItNeeds) {
   for (const Case& c : cases) EXPECT_EQ(pro_rata_text(c.v), c.want) << c.v;
 }
 
-TEST(HubDeclare, TheManagerSplitsAtItsFirstBlank) {
+// The manager is typed first name(s), then surname: the surname is the
+// last word. The D300's and D100's head (split_manager) and the D205's
+// (declarant_attributes) read it as the record does.
+TEST(HubDeclare, TheManagerIsReadOneWayByEveryDeclaration) {
   struct Case {
     const char* field;
-    const char* first;
-    const char* rest;
+    const char* first_names;
+    const char* surname;
   } const cases[] = {
-      {"Popescu Ion", "Popescu", "Ion"},
-      {"Popescu Ion Vasile", "Popescu", "Ion Vasile"},
-      {"Popescu", "Popescu", ""},
-      {" Popescu", "", "Popescu"},
+      {"MARIA DEMOIANU", "MARIA", "DEMOIANU"},
+      {"Ana Maria Popescu-Ionescu", "Ana Maria", "Popescu-Ionescu"},
+      {"  Ion   Vasile  ", "Ion", "Vasile"},
+      {"Popescu", "", "Popescu"},
+      {"", "", ""},
   };
   for (const Case& c : cases) {
     declaration_identification id{};
     builders::put_text(id.manager, c.field);
-    Declarant d = split_manager(id);
-    EXPECT_EQ(d.first, c.first) << c.field;
-    EXPECT_EQ(d.rest, c.rest) << c.field;
+    const ManagerName name = manager_name(id);
+    EXPECT_EQ(name.first_names, c.first_names) << c.field;
+    EXPECT_EQ(name.surname, c.surname) << c.field;
+    const Declarant d = split_manager(id);
+    EXPECT_EQ(d.first_names, c.first_names) << c.field;
+    EXPECT_EQ(d.surname, c.surname) << c.field;
+    EXPECT_EQ(declarant_attributes(id),
+              " nume_declar='" + std::string(c.surname) + "' prenume_declar='" + c.first_names + "' functie_declar=''")
+        << c.field;
   }
 }
 

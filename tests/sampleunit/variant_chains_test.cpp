@@ -182,8 +182,10 @@ TEST(SampleVariants, runr426l_EveryVariantsMonthsAddUp) {
       {"advance", "02", {}},
       {"netting", "03", {}},
       {"refund", "02", {"<InvoiceNo>129</InvoiceNo>"}},
-      // 1003's VAT (462.00) waits on 44282 in January, is due in February.
-      {"collection", "01", {"<ClosingCreditBalance>462.00</ClosingCreditBalance>"}},
+      // 1003's VAT (462.00) waits on 44282 in January, is due in February;
+      // the unit's declaration record puts its sales under the system's
+      // code of their rate.
+      {"collection", "01", {"<ClosingCreditBalance>462.00</ClosingCreditBalance>", "<TaxCode>310350</TaxCode>"}},
       {"collection", "02", {"<OpeningCreditBalance>462.00</OpeningCreditBalance>"}},
       {"collection", "03", {}},
       // Reverse-charge codes: the purchase 300906 (21 %), the sale 310312.

@@ -174,7 +174,7 @@ void start_up(EntryState& s, int argc, char** argv) {
     s.pnlal = 3 * s.trim;
     s.delal = s.pnlal - 2;
   }
-  s.vat_on_collection = (s.artdl.periods & 4) != 0;
+  s.vat_on_collection = applies_vat_on_collection(s.artdl);
   s.rates = vat::month_rates(start.IANUL, start.ILUNA).slots;
   uint64_t code = 0;
   for (char c : s.artdl.fiscal_code)

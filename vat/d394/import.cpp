@@ -371,7 +371,7 @@ void Import(EntryState& s) {
   // imported; an import that stops leaves no mark that the work file holds
   // its lines.
   vat::GenerationStamp generation;
-  if (std::string why = vat::base_refusal(start.pathd, s.artdl.vat_period, (s.artdl.periods >> 2) & 1u, generation);
+  if (std::string why = vat::base_refusal(start.pathd, s.artdl.vat_period, applies_vat_on_collection(s.artdl) ? 1u : 0u, generation);
       !why.empty())
     fail_fast("%s", why.c_str());
   vat::drop_import_stamp(start.pathd);
