@@ -983,7 +983,7 @@ TEST(D406Chains, ARefundNamingSeveralDocumentsInACumulatedUnit) {
   }
   // C, C, R; January alone; every kind of data; the access word; a key.
   harness::Run r = sb.run_deliverable("combiner", {"C", "00030126001C:\\GLX70\\DEMO\\"},
-                                      std::string("CCR") + harness::kEnd() + "\r\r" + "DDDDDDDDD" + harness::kEnd() +
+                                      std::string("CCR") + harness::kEnd() + "\r\r" + "DADADADADADADADADA" + harness::kEnd() +
                                           "cumula" + "x");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   harness::Run chain = sb.run_deliverable("runr426l", {"C", "00030126001C:\\GLX70\\DEMO\\"}, kEnters);
