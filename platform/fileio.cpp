@@ -364,6 +364,9 @@ struct Output {
   bool claimed;           // the file's claim taken by this output
   bool chain;             // the chain's copy
   off_t length;           // appending: the length at open
+  // Appending outside a chain (synced when it is closed): the bytes
+  // appended, and those the disk was started on.
+  off_t appended, started;
   char path[4096 + 64];   // the file's own name on this machine
   char temp[4096 + 80];   // creating: the name it is written under
 };
@@ -516,6 +519,26 @@ void guard_outputs() {
 
 }  // namespace
 
+namespace {
+
+// What an output appends outside a chain is synced when it is closed: the
+// disk is started on it every few megabytes as it is written, so that the
+// closing sync finds little left (hundreds of MB otherwise wait for it).
+// The chain's copy is synced once at the chain's end, which starts the
+// disk on it itself.
+void appended_to(int handle, long n) {
+  constexpr off_t kEarly = off_t{4} << 20;
+  Output* o = n > 0 ? find_output(handle) : nullptr;
+  if (!o || !o->append || o->chain) return;
+  o->appended += n;
+  if (o->appended - o->started < kEarly) return;
+  start_write_back(handle, static_cast<uint64_t>(o->length + o->started),
+                   static_cast<uint64_t>(o->appended - o->started));
+  o->started = o->appended;
+}
+
+}  // namespace
+
 long write_bytes(int handle, const void* bytes, size_t n) {
   long long budget = write_budget();
   if (budget >= 0) {
@@ -532,6 +555,7 @@ long write_bytes(int handle, const void* bytes, size_t n) {
     if (w < 0 && errno == EINTR) continue;
     if (w > 0 && budget >= 0) g_write_budget -= w;
     const int e = errno;
+    appended_to(handle, static_cast<long>(w));
     leave_write(slot);
     if (g_hold.load(std::memory_order_relaxed) == 2) hold_went_on();
     errno = e;
@@ -673,6 +697,7 @@ int open_output(const char* sys_path, bool append, int perm) {
   std::snprintf(o->path, sizeof o->path, "%s", path.c_str());
   o->append = append;
   o->length = length;
+  o->appended = o->started = 0;
   o->put_back = false;
   o->claimed = claimed;
   o->chain = is_chain_copy(o->path);
