@@ -179,7 +179,12 @@ int read_da_nu_field(bool& yes) {
         first = 0;
         continue;
       }
-      if (c == kEnterKey && !first) return 13;
+      if (c == kEnterKey) {
+        if (!first) return 13;
+        // A single letter waits for its second.
+        note.refuse(kAnswerDaNu);
+        continue;
+      }
       const char upper = static_cast<char>(std::toupper(c < 0x80 ? c : 0));
       if (!first && (upper == 'D' || upper == 'N')) {
         first = upper;

@@ -11,7 +11,8 @@
 // with it, the field empty again; Backspace takes a first letter back.
 // Enter on an empty field (13), Esc (79) and a command key (its scan code)
 // leave the field, as the field editors return them; Enter after a single
-// letter is refused. A paste answers nothing (see typed_choice).
+// letter is refused, the letter kept. A paste answers nothing (see
+// typed_choice).
 int read_da_nu_field(bool& yes);
 
 // A "(D,N):" question at the cursor: one letter, D or N in either case,

@@ -165,6 +165,7 @@ TEST(TerminalKeys, ADaNuQuestionTakesOnlyDaOrNu) {
       {"Esc refused", {"\x1b", "N", "U"}, false},
       {"a single D and Enter refused", {"D", "\r", "\x7f", "N", "U"}, false},
       {"another answer refused", {"d", "u", "N", "u"}, false},
+      {"Enter after D refused, the D kept", {"D", "\r", "A"}, true},
       {"a stray first letter refused, not kept", {"U", "N", "U"}, false},
       {"D then N refused with it", {"D", "N", "d", "a"}, true},
   };

@@ -114,7 +114,7 @@ std::map<std::string, std::string> files_of(const fs::path& root, const std::str
 // supplier payments and customer invoices chosen; the access word in lower
 // case; a key at the end.
 std::string run_keys() {
-  return std::string("RCC") + harness::kEnd() + "\r\r" + "DNNNDDNDN" + harness::kEnd() + "cumula" + "x";
+  return std::string("RCC") + harness::kEnd() + "\r\r" + "DANUNUNUDADANUDANU" + harness::kEnd() + "cumula" + "x";
 }
 
 std::string all_text(const harness::Run& r) {
@@ -235,8 +235,11 @@ TEST(Combiner, AFailedWriteLeavesTheResultUnitAsItWas) {
 }
 
 // The keys of a run choosing only the kinds whose letters are D in `kinds`.
+// `kinds`: D or N for each of the nine kinds, answered DA or NU.
 std::string keys_choosing(const std::string& kinds) {
-  return std::string("RCC") + harness::kEnd() + "\r\r" + kinds + harness::kEnd() + "cumula" + "x";
+  std::string answers;
+  for (char k : kinds) answers += k == 'D' ? "DA" : "NU";
+  return std::string("RCC") + harness::kEnd() + "\r\r" + answers + harness::kEnd() + "cumula" + "x";
 }
 
 // The names of the files under the drive.
@@ -875,8 +878,8 @@ TEST(Combiner, RefusalsComeBeforeAnyWrite) {
       {"no result unit", "CC" + end + "x" + del, "Nu exista unitate REZULTANTA", 0},
       {"two result units", "RR" + end + "x" + del, "Sunt 2 unitati REZULTANTE (trebuie doar una)", 0},
       {"nothing cumulated", "R" + end + "x" + del, "Nu exista unitati ce se CUMULEAZA", 0},
-      {"no kind chosen", "RCC" + end + "\r\r" + "NNNNNNNNN" + end + "x", "Nu exista selectii", 0},
-      {"wrong access word", "RCC" + end + "\r\rD" + end + "CUMULX" + "x", "Abandon !", 1},
+      {"no kind chosen", "RCC" + end + "\r\r" + "NUNUNUNUNUNUNUNUNU" + end + "x", "Nu exista selectii", 0},
+      {"wrong access word", "RCC" + end + "\r\rDA" + end + "CUMULX" + "x", "Abandon !", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1707,7 +1710,7 @@ TEST(Combiner, TwoCrossedCumulationsNeverRunTogether) {
   h.name = "UNITATEA 0004";
   h.fiscal_code = 1000033;  // listed last
   builders::write_unit_header(unit(f, "0004"), h);
-  const std::string options = std::string("\r\r") + "DNNNDDNDN" + harness::kEnd() + "cumula" + "x";
+  const std::string options = std::string("\r\r") + "DANUNUNUDADANUDANU" + harness::kEnd() + "cumula" + "x";
 
   harness::Started first(sb, harness::bin_dir() / "combiner", {"X", params()});
   first.send(std::string("CCR") + harness::kEnd());
