@@ -166,7 +166,7 @@ void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record&
   else if (file_ == InvoiceFile::invoices && c.category >= 2 && !charges_domestic_vat(f))
     tax_code = foreign_tax_code(c.category, dest.foreign_tax_flag);
   else
-    tax_code = rate_tax_code(f.vat_rate, ledger_.vat_on_collection);
+    tax_code = rate_tax_code(f.vat_rate, partners::sells_on_collection(ledger_));
   if (!tax_code) tax_code = "310314";
   // The rate and the VAT its code gives the line: none under a code the
   // table lists at 0 % (a reverse charge's VAT is the customer's).

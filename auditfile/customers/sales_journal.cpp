@@ -131,7 +131,7 @@ void SalesJournalWriter::write(const customer_invoice& f, const customer_record&
   switch (shape) {
     case TransactionShape::foreign: tax_code = foreign_tax_code(c.category, dest.foreign_tax_flag); break;
     case TransactionShape::reverse_charge: tax_code = "310312"; break;
-    case TransactionShape::rated: tax_code = rate_tax_code(f.vat_rate, ledger_.vat_on_collection); break;
+    case TransactionShape::rated: tax_code = rate_tax_code(f.vat_rate, partners::sells_on_collection(ledger_)); break;
     case TransactionShape::zero_rate: tax_code = "310314"; break;
   }
   const double net = f.value_with_vat - f.vat_amount;
@@ -198,7 +198,7 @@ void SalesJournalWriter::write(const customer_invoice& f, const customer_record&
       // A rate the table lacks has no code; the element, which the schema
       // requires, is written empty.
       o.element(P24, "TaxCode", tax_code ? tax_code : "");
-      o.number_element(P24, "TaxPercentage", tax_code ? ledger::tax_percentage(tax_code) : f.vat_rate);
+      o.number_element(P24, "TaxPercentage", ledger::tax_percentage(tax_code, f.vat_rate));
       o.amount_element(P24, "TaxBase", net / 100);
       o.fixed_line(P24, "<TaxAmount>");
       ron_amount(o, P28, charged ? vat : 0.0);

@@ -77,7 +77,7 @@ DestinationValues destination_of(const CustomerLedger& ledger, uint8_t code);
 // ---- TaxCodes ----
 // A domestic line's code by its VAT rate (19, 9, 5, 21, 11): the codes of
 // supplies under VAT on collection when the unit applies it
-// (CustomerLedger::vat_on_collection); nullptr for any other rate.
+// (partners::sells_on_collection); nullptr for any other rate.
 const char* rate_tax_code(uint8_t vat_rate, bool on_collection);
 // A foreign customer's code: by its destination's flag and whether the
 // customer is outside the EU (category 4).

@@ -83,6 +83,9 @@ void PartnerPostingCheck::check(const NoteRow& row) {
                   Symbol(row.credit).text, row.amount / 100, supplier ? "furnizorilor" : "clientilor",
                   Symbol(account).text, static_cast<unsigned long>(row.partner));
     }
+    // A row of the documents' notes is no ordinary note posting a document
+    // again.
+    return;
   }
   if (row.partner == 0 || row.partner > 0xFFFF) return;
   const auto code = static_cast<uint16_t>(row.partner);

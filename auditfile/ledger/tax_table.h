@@ -43,9 +43,11 @@ std::vector<TaxCodeRow> partner_tax_codes();
 // TaxPercentage, whatever rate the ledger's record keeps.
 std::optional<unsigned> listed_rate(std::string_view code);
 
-// A tax block's TaxPercentage: the rate the TaxTable lists its code at; 0
-// for no code (nullptr) or one it does not list.
-inline unsigned tax_percentage(const char* code) { return code ? listed_rate(code).value_or(0) : 0; }
+// A tax block's TaxPercentage: the rate the TaxTable lists its code at; a
+// block without a code (a rate the table lacks) keeps `without_code`.
+inline unsigned tax_percentage(const char* code, unsigned without_code = 0) {
+  return code ? listed_rate(code).value_or(0) : without_code;
+}
 
 // Whether the TaxTable lists `code` at 0 %: a document line under such a
 // code (a domestic reverse charge, an exempt, intra-community or export

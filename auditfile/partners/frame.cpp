@@ -384,7 +384,7 @@ bool declared_on_collection() {
 void start_side(Frame<Customers>& f, const std::string& folder) {
   auto& l = f.ledger;
   l.antet = read_ledger_header<customer_ledger_header>(folder.c_str(), patch_name(nume_ANTE_clienti));
-  l.vat_on_collection = (l.antet.ledger_flags & kLedgerSecondTaxCode) != 0 || declared_on_collection();
+  l.declared_vat_on_collection = declared_on_collection();
   take_fiscal_code(l);
   if (start.IANUL > 2012) {
     l.vat.open(register_folder(start.pathp).c_str());

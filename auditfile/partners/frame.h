@@ -61,11 +61,9 @@ struct SupplierExtras {
 struct CustomerExtras {
   PartnerFile<agent_record> agents;                     // AGEN, when the header says it is kept
   RecordVector<auditfile::small_code_entry> agent_index;
-  // The unit applies VAT on collection, its sales written under the
-  // system's codes: its declaration record of the year says so (as every
-  // declaration reads it), or the ledger header asks for the second
-  // TaxCode column.
-  bool vat_on_collection = false;
+  // The unit's declaration record of the year says it applies VAT on
+  // collection (as every declaration reads it); see sells_on_collection.
+  bool declared_vat_on_collection = false;
 };
 
 struct Suppliers {
@@ -138,6 +136,13 @@ struct Ledger : S::extras {
 
 using SupplierLedger = Ledger<Suppliers>;
 using CustomerLedger = Ledger<Customers>;
+
+// Whether the unit's sales are written under VAT on collection's codes:
+// its declaration record says it applies the system, or the ledger header
+// asks for the second TaxCode column.
+inline bool sells_on_collection(const CustomerLedger& l) {
+  return l.declared_vat_on_collection || (l.antet.ledger_flags & kLedgerSecondTaxCode) != 0;
+}
 
 // ---- editions ----
 

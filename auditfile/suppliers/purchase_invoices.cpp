@@ -152,7 +152,7 @@ void PurchaseInvoiceWriter::write(const supplier_document& doc, const supplier_r
   o.fixed_line(P20, "<TaxInformation>");
   o.ascii_element(P24, "TaxType", tax.type);
   o.ascii_element(P24, "TaxCode", tax.code ? tax.code : "");
-  o.number_element(P24, "TaxPercentage", ledger::tax_percentage(tax.code));
+  o.number_element(P24, "TaxPercentage", ledger::tax_percentage(tax.code, doc.vat_rate));
   o.ascii_element(P24, "TaxBase", net);
   write_tax_amount(o, doc.vat_amount / 100);
   o.ascii_element(P24, "TaxDeclarationPeriod", date);

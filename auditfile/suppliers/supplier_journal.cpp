@@ -263,10 +263,10 @@ void write_period(XmlWriter& o, unsigned month) {
 }
 
 // A TaxType with a code, its rate in the TaxTable, a base and a tax.
-void write_rated_block(XmlWriter& o, const JournalMonth& when, LineTax code, double base, double tax) {
+void write_rated_block(XmlWriter& o, const JournalMonth& when, LineTax code, unsigned rate, double base, double tax) {
   o.ascii_element(kTax, "TaxType", code.type);
   write_tax_code(o, code.code);
-  o.number_element(kTax, "TaxPercentage", ledger::tax_percentage(code.code));
+  o.number_element(kTax, "TaxPercentage", ledger::tax_percentage(code.code, rate));
   o.amount_element(kTax, "TaxBase", base);
   write_tax_amount(o, tax);
   write_period(o, when.month);
@@ -280,26 +280,26 @@ void write_tax_block(XmlWriter& o, const TransactionInHand& t, Tax tax) {
     case X::foreign: {
       // The purchase invoice's block: an intra-community acquisition's base
       // is the net value and its tax the self-assessed VAT.
-      write_rated_block(o, t.when, foreign_tax(doc, t.category, t.dest), a.net, a.vat);
+      write_rated_block(o, t.when, foreign_tax(doc, t.category, t.dest), doc.vat_rate, a.net, a.vat);
       return;
     }
     case X::zero_rate:
-      write_rated_block(o, t.when, {"300", "308302"}, a.gross, 0.0);
+      write_rated_block(o, t.when, {"300", "308302"}, 0, a.gross, 0.0);
       return;
     case X::reverse_charge:
-      write_rated_block(o, t.when, {"300", reverse_charge_tax_code(doc.vat_rate)}, a.net, a.vat);
+      write_rated_block(o, t.when, {"300", reverse_charge_tax_code(doc.vat_rate)}, doc.vat_rate, a.net, a.vat);
       return;
     case X::ordinary:
-      write_rated_block(o, t.when, {"300", domestic_tax_code(TaxFamily::ordinary, doc.vat_rate, collection)}, a.net,
-                        a.vat);
+      write_rated_block(o, t.when, {"300", domestic_tax_code(TaxFamily::ordinary, doc.vat_rate, collection)},
+                        doc.vat_rate, a.net, a.vat);
       return;
     case X::deductible_half:
       write_rated_block(o, t.when, {"300", domestic_tax_code(TaxFamily::deductible_half, doc.vat_rate, collection)},
-                        a.net_deductible, a.vat_deductible);
+                        doc.vat_rate, a.net_deductible, a.vat_deductible);
       return;
     case X::nondeductible:
       write_rated_block(o, t.when, {"300", domestic_tax_code(TaxFamily::nondeductible, doc.vat_rate, collection)},
-                        a.net_nondeductible, a.vat_nondeductible);
+                        doc.vat_rate, a.net_nondeductible, a.vat_nondeductible);
       return;
     case X::short_zero:
       o.fixed_line(kTax, "<TaxType>000</TaxType>");

@@ -232,7 +232,7 @@ TEST(LedgerPieces, HeaderLinesFollowTheUnitAndThePeriod) {
        },
        {"             \t<Building>-</Building>", "             \t<City></City>"}, {"<StreetName>", "<Number>"}},
       {"one-word manager", 1, 2026, [](UnitValues& v) { v.declaration.manager = "Ionescu"; },
-       {"                 \t<FirstName>Ionescu</FirstName>", "                 \t<LastName></LastName>"}, {}},
+       {"                 \t<FirstName></FirstName>", "                 \t<LastName>Ionescu</LastName>"}, {}},
       {"no contact", 1, 2026,
        [](UnitValues& v) {
          v.declaration.telephone = "";

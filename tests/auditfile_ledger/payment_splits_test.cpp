@@ -86,20 +86,20 @@ const std::vector<Case> kCases = {
      {{.partner = kCustomer, .number = 1021, .day = 5, .value_with_vat = -60500},
       {.partner = kCustomer, .number = 1022, .day = 6, .value_with_vat = -36300}},
      968.00, true, {{1, 1021}, {1, 1022}},
-     {{"1021", "C", "605.00"}, {"1022", "C", "363.00"}}},
+     {{"1021", "D", "605.00"}, {"1022", "D", "363.00"}}},
     // An invoice of 1,210.00 and a larger credit note of -1,815.00: the
     // refund of 605.00 nets the invoice against the credit note.
     {"an invoice and a larger credit note refunded to a customer", false, {},
      {{.partner = kCustomer, .number = 1023, .day = 5, .value_with_vat = 121000},
       {.partner = kCustomer, .number = 1024, .day = 6, .value_with_vat = -181500}},
      605.00, true, {{1, 1023}, {1, 1024}},
-     {{"1023", "C", "-1210.00"}, {"1024", "C", "1815.00"}}},
+     {{"1023", "D", "-1210.00"}, {"1024", "D", "1815.00"}}},
     // The same named the other way round.
     {"a credit note and a smaller invoice refunded to a customer", false, {},
      {{.partner = kCustomer, .number = 1023, .day = 5, .value_with_vat = 121000},
       {.partner = kCustomer, .number = 1024, .day = 6, .value_with_vat = -181500}},
      605.00, true, {{1, 1024}, {1, 1023}},
-     {{"1024", "C", "1815.00"}, {"1023", "C", "-1210.00"}}},
+     {{"1024", "D", "1815.00"}, {"1023", "D", "-1210.00"}}},
     // An advance of 500.00 (open on the other side since December), an
     // invoice of 363.00 it pays, the rest refunded.
     {"an advance partly used and refunded to a customer", false,
@@ -107,50 +107,50 @@ const std::vector<Case> kCases = {
        .amount = 50000}},
      {{.partner = kCustomer, .number = 1020, .day = 5, .value_with_vat = 36300}},
      137.00, true, {{1, 1020}, {4, 9101}},
-     {{"1020", "C", "-363.00"}, {"9101", "C", "500.00"}}},
+     {{"1020", "D", "-363.00"}, {"9101", "D", "500.00"}}},
     // A receipt that nets a credit note named after the invoice.
     {"a receipt netting a credit note", false,
      {{.partner = kCustomer, .number = 1001, .day = 10, .month = 12, .year = 25, .amount = 121000}},
      {{.partner = kCustomer, .number = 1025, .day = 6, .value_with_vat = -60500}},
      605.00, false, {{1, 1001}, {1, 1025}},
-     {{"1001", "D", "1210.00"}, {"1025", "D", "-605.00"}}},
+     {{"1001", "C", "1210.00"}, {"1025", "C", "-605.00"}}},
     // The supplier's side: its credit notes refunded to the unit.
     {"two credit notes refunded by a supplier", true, {},
      {{.partner = kSupplier, .number = 7021, .day = 5, .value_with_vat = -60500},
       {.partner = kSupplier, .number = 7022, .day = 6, .value_with_vat = -36300}},
      968.00, true, {{1, 7021}, {1, 7022}},
-     {{"7021", "D", "605.00"}, {"7022", "D", "363.00"}}},
+     {{"7021", "C", "605.00"}, {"7022", "C", "363.00"}}},
     {"an invoice and a larger credit note refunded by a supplier", true, {},
      {{.partner = kSupplier, .number = 7023, .day = 5, .value_with_vat = 121000},
       {.partner = kSupplier, .number = 7024, .day = 6, .value_with_vat = -181500}},
      605.00, true, {{1, 7023}, {1, 7024}},
-     {{"7023", "D", "-1210.00"}, {"7024", "D", "1815.00"}}},
+     {{"7023", "C", "-1210.00"}, {"7024", "C", "1815.00"}}},
     {"an advance to a supplier partly used and refunded", true,
      {{.partner = kSupplier, .kind = 2, .type = 4, .number = 8101, .day = 20, .month = 12, .year = 25,
        .amount = 50000}},
      {{.partner = kSupplier, .number = 7020, .day = 5, .value_with_vat = 36300}},
      137.00, true, {{1, 7020}, {4, 8101}},
-     {{"7020", "D", "-363.00"}, {"8101", "D", "500.00"}}},
+     {{"7020", "C", "-363.00"}, {"8101", "C", "500.00"}}},
     // A payment of two invoices, the second paid in part.
     {"a payment of an invoice and part of another", true,
      {{.partner = kSupplier, .number = 5120, .day = 18, .month = 12, .year = 25, .amount = 100000}},
      {{.partner = kSupplier, .number = 7025, .day = 6, .value_with_vat = 50000}},
      1200.00, false, {{1, 5120}, {1, 7025}},
-     {{"5120", "C", "1000.00"}, {"7025", "C", "200.00"}}},
+     {{"5120", "D", "1000.00"}, {"7025", "D", "200.00"}}},
     // Invoice 1011 of 20,845.00, 5,000.00 of it received on the 10th; the
     // receipt of 17,055.00 takes the rest of it and the whole of 1016.
     {"a receipt after a part of its first invoice was received", false, {},
      {{.partner = kCustomer, .number = 1011, .day = 5, .value_with_vat = 2084500},
       {.partner = kCustomer, .number = 1016, .day = 6, .value_with_vat = 121000}},
      17055.00, false, {{1, 1011}, {1, 1016}},
-     {{"1011", "D", "15845.00"}, {"1016", "D", "1210.00"}},
+     {{"1011", "C", "15845.00"}, {"1016", "C", "1210.00"}},
      {{{kCustomer, 500000, {{1, 1011}}}, true}}},
     // The same after 5,000.00 of 1011 was compensated.
     {"a receipt after a part of its first invoice was compensated", false, {},
      {{.partner = kCustomer, .number = 1011, .day = 5, .value_with_vat = 2084500},
       {.partner = kCustomer, .number = 1016, .day = 6, .value_with_vat = 121000}},
      17055.00, false, {{1, 1011}, {1, 1016}},
-     {{"1011", "D", "15845.00"}, {"1016", "D", "1210.00"}},
+     {{"1011", "C", "15845.00"}, {"1016", "C", "1210.00"}},
      {{{kCustomer, 500000, {{1, 1011}}}, false}}},
     // Invoice 14 of 1,500.00, 200.00 of it paid on the 10th, and credit
     // note 16 of -2,000.00: the supplier refunds 700.00.
@@ -158,7 +158,7 @@ const std::vector<Case> kCases = {
      {{.partner = kSupplier, .number = 14, .day = 5, .value_with_vat = 150000},
       {.partner = kSupplier, .number = 16, .day = 6, .value_with_vat = -200000}},
      700.00, true, {{1, 14}, {1, 16}},
-     {{"14", "D", "-1300.00"}, {"16", "D", "2000.00"}},
+     {{"14", "C", "-1300.00"}, {"16", "C", "2000.00"}},
      {{{kSupplier, 20000, {{1, 14}}}, true}}},
 };
 

@@ -197,12 +197,14 @@ TEST(PaymentRule, EntriesInUseWithTheirPartnersArePaymentsCountedBySide) {
   } cases[] = {
       {0, 1, 0, 0, EntryFate::empty, 0, 0},
       {4, 1, 0, 0, EntryFate::empty, 0, 0},  // only the low two bits count
-      {1, 1, 0, 1, EntryFate::payment, 100, 0},
-      {2, 2, 2, 0, EntryFate::payment, 0, 100},
-      {3, 2, 2, 1, EntryFate::payment, 0, 100},
-      {1, 0, 0, 0, EntryFate::payment, 0, 100},  // written as a credit, counted as one
-      {2, 3, 0, 0, EntryFate::payment, 0, 100},
-      {2, 5, 0, 0, EntryFate::payment, 100, 0},  // 5: low bits 1
+      // A receipt (side 1) credits its counter account, every other entry
+      // debits it: each counts on the side its line is written on.
+      {1, 1, 0, 1, EntryFate::payment, 0, 100},
+      {2, 2, 2, 0, EntryFate::payment, 100, 0},
+      {3, 2, 2, 1, EntryFate::payment, 100, 0},
+      {1, 0, 0, 0, EntryFate::payment, 100, 0},  // written as a debit, counted as one
+      {2, 3, 0, 0, EntryFate::payment, 100, 0},
+      {2, 5, 0, 0, EntryFate::payment, 0, 100},  // 5: low bits 1
       {2, 2, 3, 0, EntryFate::no_supplier, 0, 0},
       {1, 1, 0, 3, EntryFate::no_customer, 0, 0},
       {1, 1, 2, 3, EntryFate::no_customer, 0, 0},

@@ -290,8 +290,10 @@ TEST(SupplierPrograms, AForeignDocumentWithoutItsForeignRateStopsThePieceBeforeT
     const char* missing;   // the message's first line
     const char* supplier;  // and its second
   } const cases[] = {
-      {"outside the EU, goods", {.supplier = 9, .number = 10, .value = 80, .external = 0}, "audfspn2",
-       "Lipseste codul TVA extern - bunuri: factura 10 linia 1,", "de la furnizorul 9 DELTA."},
+      // Goods from outside the EU with VAT of their own but no code (an
+      // import whose VAT was paid at customs bears none, and passes).
+      {"outside the EU, goods", {.supplier = 9, .number = 10, .value = 96.8, .vat = 16.8, .rate = 21, .external = 0},
+       "audfspn2", "Lipseste codul TVA extern - bunuri: factura 10 linia 1,", "de la furnizorul 9 DELTA."},
       {"an EU receipt of services", {.supplier = 7, .type = 7, .number = 11, .value = 80, .destination = 3},
        "audfspn2", "Lipseste codul TVA extern - servicii: bonul fiscal 11 linia 1,", "de la furnizorul 7 BETA GMBH."},
       {"an EU invoice of goods", {.supplier = 7, .number = 12, .value = 80, .external = 0}, "audfspn1",

@@ -222,9 +222,9 @@ TEST(SupplierJournal, ReverseChargeRetailSixLines) {
 }
 
 // An EU supplier (DE, category 2) on a services destination with foreign
-// rate 9 and no rate of its own: code 300702, the document's rate (0) as
-// TaxPercentage and the net value as base, as its purchase invoice carries
-// them; a receipt of a foreign supplier keeps the invoice's words.
+// rate 9 and no rate of its own: code 300702 at its rate in the TaxTable
+// (9) as TaxPercentage and the net value as base, as its purchase invoice
+// carries them; a receipt of a foreign supplier keeps the invoice's words.
 TEST(SupplierJournal, EuServicesTwoLines) {
   expense_destination dest = builders::make(builders::ExpenseDestinationValues{
       .code = 1, .text = "Servicii IT", .account = "628.01", .services = 1});
@@ -232,7 +232,7 @@ TEST(SupplierJournal, EuServicesTwoLines) {
   Lines got = transaction_of({.type = 3, .value = 500, .external = 9}, s, &dest);
   const std::string id = "01DE123456789", n = "77";
   Lines want = head(n, "03", "2026-03-15", "Contare factura nr 77 de la ALFA &amp; CO", id, "3");
-  const Lines tax = rated("300702", "0", "500.00", "0.00", "03");
+  const Lines tax = rated("300702", "9", "500.00", "0.00", "03");
   want += line(1, "62801", n, id, "Servicii IT", true, "500.00", tax);
   want += line(2, "401", n, id, "Servicii IT", false, "500.00", tax);
   want.push_back("            </Transaction>");
@@ -271,16 +271,17 @@ TEST(SupplierJournal, EuAcquisitionSelfAssessesItsVat) {
 // A foreign document on a markup destination: 121.00 without VAT, retail
 // 242.00 at 21 %: net 121.00 on lines 1 and 2, markup 200.00 - 121.00 =
 // 79.00, retail VAT 242.00 - 200.00 = 42.00. Outside the EU (category 4) a
-// bare country prefix gets the supplier's code; a missing foreign rate,
-// which the pieces refuse before they write, has no code: never a sentence
-// in its place.
+// bare country prefix gets the supplier's code; goods without VAT, rate or
+// foreign code are an import whose VAT was paid at customs: the generic
+// code 000000 at 0 %, the net value as base.
 TEST(SupplierJournal, ForeignRetailSixLines) {
   expense_destination dest = goods(1);
   supplier_record s = alfa(4, "CH");
   Lines got = transaction_of({.value = 121, .retail = 242, .retail_rate = 21}, s, &dest);
   const std::string id = "02CH5", n = "77";
   Lines want = head(n, "03", "2026-03-15", "Contare factura nr 77 de la ALFA &amp; CO", id);
-  const Lines tax = rated("", "0", "121.00", "0.00", "03");
+  Lines tax = rated("000000", "0", "121.00", "0.00", "03");
+  tax[0] = B24 + "<TaxType>000</TaxType>";
   want += line(1, "371", n, id, "Marfuri", true, "121.00", tax);
   want += line(2, "401", n, id, "Marfuri", false, "121.00", tax);
   want += line(3, "371", n, id, "Adaos Marfuri", true, "79.00", short_zero());

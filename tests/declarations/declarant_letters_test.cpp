@@ -40,15 +40,15 @@ void d300_after_typing(int downs, const char* typed, bool pasted, std::map<std::
 
 TEST(DeclarantLetters, TheManagersNameKeepsEveryRomanianLetterInTheD300) {
   struct Case {
-    const char* typed;  // UTF-8, given to the editor in code page 852
+    const char* typed;  // UTF-8, given to the editor in code page 852: first names, then surname
     bool pasted;
     const char* surname;
     const char* first_names;
   } const cases[] = {
-      {"ŞTEFĂNESCU ŢICU-ĂLIN", false, "Ştefănescu", "Ţicu-Ălin"},
-      {"ĂRĂŞTEANU ÂNCA", false, "Ărăşteanu", "Ânca"},
-      {"ţăran ştefania-îna", true, "Ţăran", "Ştefania-Îna"},
-      {"îonescu âna-ţăţă", true, "Îonescu", "Âna-Ţăţă"},
+      {"ŢICU-ĂLIN ŞTEFĂNESCU", false, "Ştefănescu", "Ţicu-Ălin"},
+      {"ÂNCA ĂRĂŞTEANU", false, "Ărăşteanu", "Ânca"},
+      {"ştefania-îna ţăran", true, "Ţăran", "Ştefania-Îna"},
+      {"âna-ţăţă îonescu", true, "Îonescu", "Âna-Ţăţă"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -63,7 +63,7 @@ TEST(DeclarantLetters, TheManagersNameKeepsEveryRomanianLetterInTheD300) {
 // letter takes its capital, the rest as typed.
 TEST(DeclarantLetters, TheManagersFunctionTakesTheCapitalOfItsRomanianFirstLetter) {
   struct Case {
-    const char* typed;  // UTF-8, given to the editor in code page 852
+    const char* typed;  // UTF-8, given to the editor in code page 852: first names, then surname
     bool pasted;
     const char* function;
   } const cases[] = {
