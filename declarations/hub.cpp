@@ -22,7 +22,6 @@
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/start_program.h"
-#include "toolkit/unit_replacement.h"
 
 namespace hub {
 
@@ -99,9 +98,6 @@ void start_hub(HubState& s, int argc, char** argv) {
 
   make_folder(std::string(1, s.disk_sistem) + ":\\XML");
   make_folder(declaration_folder(s));
-  // A declaration and its PDF left half replaced by a stopped run are
-  // finished or put back before anything of the folder is read.
-  replacement::settle_declaration_folder((declaration_folder(s) + "\\").c_str());
 }
 
 namespace {

@@ -726,53 +726,6 @@ bool finish_journal(const char* folder, const std::string& name, std::string& me
   return finish_at(folder, name, Place::unit, message);
 }
 
-namespace {
-
-// Whether a name in a declaration folder is a copy a stopped run left
-// beside a declaration file (its XML or a PDF of it).
-bool declaration_file(const std::string& upper) {
-  auto ends = [&upper](const char* e) {
-    const size_t n = std::strlen(e);
-    return upper.size() > n && upper.compare(upper.size() - n, n, e) == 0;
-  };
-  return ends(".XML") || ends(".PDF") || ends(".JRN");
-}
-
-}  // namespace
-
-void settle_declaration_folder(const char* folder) {
-  std::vector<std::string> journals;
-  for (const std::string& name : plat::list_dir(folder)) {
-    const std::string upper = upper_name(name);
-    if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".JRN") == 0) journals.push_back(name);
-  }
-  bool standing = false;
-  for (const std::string& name : journals) {
-    // One being written now is its run's: left to it.
-    if (!plat::hold_key(folder, name.c_str(), plat::Hold::writer)) {
-      standing = true;
-      continue;
-    }
-    std::string message;
-    if (!finish_at(folder, name, Place::declaration, message)) {
-      standing = true;
-      cprintf("%s\nApasa o tasta...", message.c_str());
-      MYgetch();
-      clrscr();
-    }
-    plat::release_key(folder, name.c_str());
-  }
-  // What runs stopped by force left beside the declarations (their
-  // processes ended), once no journal stands to need it. A replacement
-  // removes its kept copies, durably, before its journal: a kept copy
-  // whose file is absent is a chain's file set aside (the D406's), put
-  // back as the chains do.
-  if (standing) return;
-  const std::vector<plat::Leftover> cleared = plat::clear_leftovers(
-      folder, [](const std::string& file, plat::LeftoverKind) { return declaration_file(file); });
-  if (say_leftovers(folder, cleared)) clrscr();
-}
-
 bool replace_in_folder(const char* folder, const std::string& journal_name, const std::vector<NewFile>& files,
                        std::string& message) {
   // Only the files of the declaration the journal's name gives: the next

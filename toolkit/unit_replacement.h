@@ -164,13 +164,7 @@ bool replace_in_folder(const char* folder, const std::string& journal_name, cons
 // leaves no earlier PDF beside it).
 bool replace_declaration(const char* folder, const std::string& journal_name, std::vector<NewFile> files,
                          std::string& message);
-// Every program that opens a declaration folder `folder` (system form):
-// each journal standing there (a replacement stopped in its renames) is
-// finished or undone first, the screen naming it; one that cannot be
-// taken is named with what to do, and nothing of it is touched. Then what
-// stopped runs left beside the declarations is cleared and named (none
-// while a journal stands).
-void settle_declaration_folder(const char* folder);
+
 // A journal found in the data folder `folder` (system form, or as this
 // machine names it) acted on, without a word on the screen: its renames
 // finished (nothing when it is absent), `message` saying what was done or

@@ -279,7 +279,6 @@ std::string write_working_xml(const SubmissionContext& c) {
     return {};
   make_folder(std::string(1, drive) + ":\\xml");
   make_folder(c.folder);
-  replacement::settle_declaration_folder((c.folder + "\\").c_str());
   if (!new_working_folder(drive)) return {};
   const std::string xml = working_xml();
   write_balance_xml(xml, *c.art, e.rows(), e.entity, e.year, start.ILUNA, start.IANUL);

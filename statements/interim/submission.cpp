@@ -19,7 +19,6 @@
 #include "toolkit/files.h"
 #include "toolkit/shared.h"
 #include "toolkit/start_program.h"
-#include "toolkit/unit_replacement.h"
 
 namespace interim {
 
@@ -66,7 +65,6 @@ std::optional<unsigned> write_xml(const InterimState& s, bool copied) {
   const char drive = start.disk_sistem;
   make_folder(std::string(1, drive) + ":\\xml");
   make_folder(s.declaration_folder);
-  replacement::settle_declaration_folder((s.declaration_folder + "\\").c_str());
   if (!annual::new_working_folder(drive)) return std::nullopt;
   const std::string xml = annual::working_xml();
   const unsigned bifa = s.edition->write_xml(xml, s);

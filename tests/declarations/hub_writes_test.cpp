@@ -439,10 +439,10 @@ TEST(HubWrites, TheF4109ListsEachNumberOnceZeroPadded) {
 
 // The F4109 and its PDF are replaced together in the unit's folder: a run
 // cut at any point leaves both earlier files, both new ones, or the
-// journal that the hub started next finishes or undoes first, naming it.
+// journal that the next run finishes or undoes, naming it.
 TEST(HubWrites, TheF4109AndItsPdfAreReplacedTogether) {
-  // (The key for what a stopped run left), a register, End, N, the
-  // validation with PDF, Enter after the PDF's name, NU to its viewer, 0.
+  // A register, End, N, the validation with PDF, (the key for what a
+  // stopped run left), Enter after the PDF's name, NU to its viewer, 0.
   const int stopped = harness::expect_replaced_together(
       {.program = "dchubk26",
        .files = {"F4109_0326.XML", "F4109_0326.pdf"},
@@ -451,19 +451,19 @@ TEST(HubWrites, TheF4109AndItsPdfAreReplacedTogether) {
        .folder = xml_dir,
        .run = [](Sandbox& sb, bool after_stop) {
          return sb.run_deliverable("dchubk26", {"x", params(3)},
-                                   std::string(after_stop ? "x" : "") + "O1234567\r" + harness::kEnd() + "N2\rNU0");
+                                   "O1234567\r" + harness::kEnd() + "N2" + (after_stop ? "x" : "") + "\rNU0");
        }});
   EXPECT_GT(stopped, 4);
 }
 
 // The D300 validated without a PDF takes the month's earlier PDF with it
 // (it was made of another declaration): a run cut at any point leaves the
-// earlier XML and PDF, the new XML alone, or the journal that the hub
-// started next finishes or undoes first; once the journal is gone the
-// earlier PDF never comes back.
+// earlier XML and PDF, the new XML alone, or the journal that the next run
+// finishes or undoes; once the journal is gone the earlier PDF never comes
+// back.
 TEST(HubWrites, TheD300WithoutAPdfRemovesTheEarlierPdfAllOrNothing) {
-  // (The key for what a stopped run left), 1, DA to the D300, validation
-  // only, 0.
+  // 1, DA to the D300, validation only, (the key for what a stopped run
+  // left), 0.
   const int stopped = harness::expect_replaced_together(
       {.program = "dchubk26",
        .files = {"300_0326.xml", "300_0326.pdf"},
@@ -471,7 +471,7 @@ TEST(HubWrites, TheD300WithoutAPdfRemovesTheEarlierPdfAllOrNothing) {
        .lay = [](Sandbox& sb) { lay_unit(sb, march_d300()); },
        .folder = xml_dir,
        .run = [](Sandbox& sb, bool after_stop) {
-         return sb.run_deliverable("dchubk26", {"x", params(3)}, std::string(after_stop ? "x" : "") + "1DA10");
+         return sb.run_deliverable("dchubk26", {"x", params(3)}, std::string("1DA1") + (after_stop ? "x" : "") + "0");
        }});
   EXPECT_GT(stopped, 4);
 }

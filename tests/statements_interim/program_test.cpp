@@ -226,8 +226,8 @@ TEST(QuarterlyProgram, fssq2025_AnnexArchiveThenSigningKeepsTheQuartersPdf) {
 // both new ones, or the journal that the next run finishes or undoes,
 // naming it.
 TEST(QuarterlyProgram, fssq2025_TheDeclarationAndItsPdfAreReplacedTogether) {
-  // Option 4, (the key for what a stopped run left), the validation with
-  // PDF (Enter), Enter after the verdict, NU to the PDF's viewer, 0.
+  // Option 4, the validation with PDF (Enter), (the key for what a stopped
+  // run left), Enter after the verdict, NU to the PDF's viewer, 0.
   const int stopped = harness::expect_replaced_together(
       {.program = "fssq2025",
        .files = {"FSRQ_2025_2.xml", "FSRQ_2025_2_mic.PDF"},
@@ -241,9 +241,37 @@ TEST(QuarterlyProgram, fssq2025_TheDeclarationAndItsPdfAreReplacedTogether) {
            },
        .folder = xml_dir,
        .run = [](Sandbox& sb, bool after_stop) {
-         return sb.run_deliverable("fssq2025", {"x", params(6)}, std::string("4") + (after_stop ? "x" : "") + "\r\rNU0");
+         return sb.run_deliverable("fssq2025", {"x", params(6)}, std::string("4\r") + (after_stop ? "x" : "") + "\rNU0");
        }});
   EXPECT_GT(stopped, 4);
+}
+
+// The quarter's declaration validated again without a PDF takes the
+// earlier PDFs of the quarter with it (they were made of the earlier
+// declaration), as the hub's D300 does; the authority's blank form copied
+// beside them is no part of the set and stays.
+TEST(QuarterlyProgram, fssq2025_ValidationOnlyTakesTheEarlierPdfsWithTheDeclaration) {
+  Sandbox sb;
+  lay_unit(sb);
+  lay_one_figure(sb);
+  sb.set_env("VALIDATOR", (harness::bin_dir() / "validator").string());
+  sb.set_env("VWR", recorder(sb, "viewer").string());
+  // Option 4, the validation with PDF (Enter), Enter after the verdict, NU
+  // to the PDF's viewer, 0.
+  harness::Run with_pdf = sb.run_deliverable("fssq2025", {"x", params(6)}, "4\r\rNU0");
+  ASSERT_EQ(with_pdf.exit_code, 0) << with_pdf.last().text();
+  ASSERT_TRUE(fs::exists(xml_dir(sb) / "FSRQ_2025_2_mic.PDF"));
+  harness::write_file(xml_dir(sb) / "FSRQ_2025_2_mic-semnat.PDF", "signed earlier");
+  harness::write_file(xml_dir(sb) / "FSRQ_2025_2_mare.PDF", "the authority's form");
+  harness::write_file(xml_dir(sb) / "FSRQ_2025_2.xml", "earlier declaration");
+  // Option 4, validation only, Enter after the verdict, 0.
+  harness::Run only = sb.run_deliverable("fssq2025", {"x", params(6)}, "41\r0");
+  ASSERT_EQ(only.exit_code, 0) << only.last().text();
+  EXPECT_NE(harness::read_file(xml_dir(sb) / "FSRQ_2025_2.xml"), "earlier declaration");
+  EXPECT_FALSE(fs::exists(xml_dir(sb) / "FSRQ_2025_2_mic.PDF"));
+  EXPECT_FALSE(fs::exists(xml_dir(sb) / "FSRQ_2025_2_mic-semnat.PDF"));
+  EXPECT_EQ(harness::read_file(xml_dir(sb) / "FSRQ_2025_2_mare.PDF"), "the authority's form");
+  EXPECT_EQ(harness::left_beside(xml_dir(sb)), std::vector<std::string>{});
 }
 
 TEST(QuarterlyProgram, WithoutAnnexesOption3NamesTheExpectedFilesAndMakesNoArchive) {
