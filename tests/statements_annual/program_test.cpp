@@ -62,7 +62,7 @@ TEST(AnnualProgram, fssy2025_FirstStartTakesTheHeaderAndTheDeclaration) {
   EXPECT_EQ(h.preparer_type, 4);
   EXPECT_EQ(text(h.name, 20), "FIRMA DE PROBA SRL  ");
   EXPECT_EQ(text(h.trade_register, 12), "J10/123/2005");
-  EXPECT_EQ(text(h.administrator, 12), "Popescu Ion ");
+  EXPECT_EQ(text(h.administrator, 12), "Ion Popescu ");
   EXPECT_EQ(text(h.telephone, 10), "0211234567");
   double cf = h.fiscal_code;
   EXPECT_EQ(cf, 12345674.0);
