@@ -177,7 +177,7 @@ std::vector<cash_bank_entry> with_carried(const Folder& folder, const char* name
     throw std::runtime_error(path + ": its length is not whole register entries (" +
                              std::to_string(sizeof(cash_bank_entry)) + " bytes each): it is kept, nothing is laid");
   std::vector<cash_bank_entry> held(bytes.size() / sizeof(cash_bank_entry));
-  std::memcpy(held.data(), bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(held.data(), bytes.data(), bytes.size());
   for (const cash_bank_entry& e : carried)
     if (std::none_of(held.begin(), held.end(), [&](const cash_bank_entry& h) { return same_entry(h, e); }))
       held.push_back(e);
