@@ -10,7 +10,7 @@
 //    when standard output is redirected; the terminal restored on every
 //    exit path, given back on Ctrl+Z and taken again, the screen redrawn,
 //    on fg. A terminal of 24 rows shows the status line over row 24 while
-//    it holds something (rows 2 to 25 while the cursor is on row 24);
+//    it holds something (rows 2 to 25 while the cursor is on row 24 or 25);
 //  - script (stdin is not a terminal): keys are the raw bytes of stdin; at
 //    the end of the input the program ends with exit code 3. CONSOLE_TRACE
 //    names a file that receives the screen as text at every key read and

@@ -102,8 +102,9 @@ int typed_choice(int width, const std::function<int()>& read);
 // on the status line) and returns false.
 void ask_at_cursor(const char* shown, const std::function<bool(StatusLine& note)>& ask);
 // The one reading of a "(Da,Nu):" question, at the cursor (with
-// read_choice, so a paste answers nothing): DA or NU typed, in either case,
-// answers; Enter, Esc and every other answer are refused with kAnswerDaNu
+// read_da_nu_field of toolkit/yes_no.h, so a paste answers nothing): DA or
+// NU typed, in either case, answers; a letter that begins neither is refused
+// at once; Enter, Esc and every other answer are refused with kAnswerDaNu
 // and the question asked again. True for DA.
 bool read_da_nu();
 // A choice of up to len characters at the cursor, read with citire_text.
