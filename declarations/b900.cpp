@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "declarations/editor_screen.h"
+#include "declarations/hub_declare.h"
 #include "declarations/hub_options.h"
 #include "declarations/hub_state.h"
 #include "declarations/validation.h"
@@ -32,6 +33,7 @@
 #include "toolkit/numbers.h"
 #include "toolkit/shared.h"
 #include "toolkit/start_program.h"
+#include "toolkit/unit_replacement.h"
 #include "toolkit/xml_writer.h"
 
 namespace b900 {
@@ -333,22 +335,6 @@ void editare(Notar& n) {
 std::string drive_path(char drive, const std::string& rest) { return std::string(1, drive) + ":" + rest; }
 
 // Copies a file whole into folder\name (all or nothing), then deletes it.
-void file_away(const std::string& from, const std::string& folder, const std::string& name) {
-  int16_t h = OPEN(from.c_str(), kModeRead);
-  int64_t len = file_length(h);
-  std::vector<uint8_t> bytes(static_cast<size_t>(len > 0 ? len : 0));
-  read_all(h, bytes.data(), bytes.size());
-  CLOSE(h);
-  write_file_whole((folder + "\\").c_str(), name.c_str(), bytes.data(), bytes.size());
-  cprintf("\nS-a creat fisierul %s\\%s", folder.c_str(), name.c_str());
-  plat::unlink_file(from.c_str());
-}
-
-std::string base_name(const std::string& sys_path) {
-  size_t at = sys_path.find_last_of('\\');
-  return at == std::string::npos ? sys_path : sys_path.substr(at + 1);
-}
-
 void xml(Notar& n) {
   clrscr();
   Distribution d = distribute(n.admin, n.amounts, n.month);
@@ -370,12 +356,11 @@ void xml(Notar& n) {
   const std::string unit_folder = drive_path(drive, "\\xml\\" + n.unit.cod_fiscal);
   hub::make_folder(drive_path(drive, "\\XML"));
   hub::make_folder(unit_folder);
+  replacement::settle_declaration_folder(unit_folder);
   cprintf("\nExportul se face in %s", unit_folder.c_str());
   char period[8];
   std::snprintf(period, sizeof period, "%02u%02u", n.month, n.year % 100);
   const std::string stem = std::string("B900_") + period;
-  for (const std::string& f : plat::list_dir(unit_folder.c_str()))
-    if (strncasecmp(f.c_str(), stem.c_str(), stem.size()) == 0) plat::unlink_file((unit_folder + "\\" + f).c_str());
   const std::string xml_file = drive_path(drive, "\\xml\\" + stem + ".XML");
   // The declaration stands in the drive's xml folder only while this run
   // validates it, then is filed away in the unit's: its name held for the
@@ -396,13 +381,9 @@ void xml(Notar& n) {
 
   if (hub::find_validator(drive).empty()) return;
   hub::make_folder(hub::scratch_folder(drive));
-  int choice = hub::validation_step(n.hub, "B900", xml_file);
-  if (plat::access_file(xml_file.c_str()) == 0) file_away(xml_file, unit_folder, stem + ".xml");
-  std::string pdf = hub::pdf_path(xml_file, choice);
-  if (plat::access_file(pdf.c_str()) != 0) return;
-  std::string filed = unit_folder + "\\" + base_name(pdf);
-  file_away(pdf, unit_folder, base_name(pdf));
-  hub::offer_pdf_reader(n.hub, filed);
+  // The XML and its PDF take their places in the unit's folder together,
+  // the month's earlier PDFs going with the earlier XML.
+  hub::move_and_offer_pdf(n.hub, {900, stem, xml_file, unit_folder + "\\" + stem + ".xml"}, "B900");
 }
 
 // ---- start-up ----
@@ -424,6 +405,7 @@ void start_notar(Notar& n, int argc, char** argv) {
   n.unit.id = read_identification_any_edition(start.pathd, patch_name(nume_decl));
   n.unit.cod_fiscal = hub::fiscal_code_digits(n.unit.id.fiscal_code, sizeof n.unit.id.fiscal_code);
   if (n.unit.cod_fiscal.size() < 2) fail_fast("\nCod fiscal absent.");
+  s.cod_fiscal = n.unit.cod_fiscal;
   if (s.semnatura == hub::kSignatureOk) s.semnatura = hub::signature_status(s.antety, n.unit.cod_fiscal);
   n.unit.Adresa = hub::unit_address(n.unit.id);
 

@@ -20,6 +20,7 @@
 #include "toolkit/fiscal_codes.h"
 #include "toolkit/listing.h"
 #include "toolkit/numbers.h"
+#include "toolkit/unit_replacement.h"
 #include "toolkit/xml_writer.h"
 
 namespace d205 {
@@ -311,6 +312,7 @@ void run_oneoff(const char* list_text, OneOffKind kind, int argc, char** argv) {
   FileName div = patch_name(nume_div, parts);
   make_folders(c.data_folder);
   make_folders(c.xml_folder);
+  replacement::settle_declaration_folder(c.xml_folder);
   write_file_whole(c.data_folder.c_str(), div, recs.data(), static_cast<uint64_t>(recs.size()) * sizeof(dividend_record));
   cprintf("\n%lu scrise in %s%s", static_cast<unsigned long>(recs.size()), c.data_folder.c_str(), div.c_str());
   const std::string xml = c.xml_folder + c.xml_name;

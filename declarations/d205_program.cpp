@@ -26,6 +26,7 @@
 #include "toolkit/letters.h"
 #include "toolkit/listing.h"
 #include "toolkit/numbers.h"
+#include "toolkit/unit_replacement.h"
 #include "toolkit/xml_writer.h"
 
 namespace d205 {
@@ -545,6 +546,7 @@ void salvare(Ben& b) {
   const std::string folder = std::string(1, drive) + ":\\xml\\" + b.unit.cod_fiscal;
   hub::make_folder(std::string(1, drive) + ":\\XML");
   hub::make_folder(folder);
+  replacement::settle_declaration_folder(folder);
   hub::make_folder(std::string(1, drive) + ":\\1");
   char name[16];
   std::snprintf(name, sizeof name, "205_%04u.xml", start.IANUL % 10000u);

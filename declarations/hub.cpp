@@ -22,6 +22,7 @@
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/start_program.h"
+#include "toolkit/unit_replacement.h"
 
 namespace hub {
 
@@ -98,6 +99,9 @@ void start_hub(HubState& s, int argc, char** argv) {
 
   make_folder(std::string(1, s.disk_sistem) + ":\\XML");
   make_folder(declaration_folder(s));
+  // A declaration and its PDF left half-replaced by a stopped run are
+  // finished or undone before any option reads or writes the folder.
+  replacement::settle_declaration_folder(declaration_folder(s));
 }
 
 namespace {

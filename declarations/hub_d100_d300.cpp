@@ -315,16 +315,10 @@ void work_in_run_folder(const HubState& s, MonthFiles& f) {
   if (!run.empty()) f.working = run + "\\" + f.stem + ".XML";
 }
 
-namespace {
-
-// The D100 and the D300: validated and moved, the PDF named (or that none
-// was made) and offered to the reader.
 void move_and_offer_pdf(const HubState& s, const MonthFiles& f, const char* form_code) {
   const MovedFiles moved = validate_and_move(s, f, form_code);
   if (moved.with_pdf && announce_pdf(moved.pdf, moved.pdf_made)) offer_pdf_reader(s, moved.pdf);
 }
-
-}  // namespace
 
 // A D300 whose totals do not follow from its rows (a record written by
 // hand or by another program) is never written as it stands: the first

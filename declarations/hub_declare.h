@@ -107,6 +107,9 @@ struct MovedFiles {
   std::string pdf;        // in the unit's folder once made; else where the validator was to make it
 };
 MovedFiles validate_and_move(const HubState& s, const MonthFiles& f, const char* form_code);
+// validate_and_move, then the PDF named (or that none was made) and
+// offered to the reader.
+void move_and_offer_pdf(const HubState& s, const MonthFiles& f, const char* form_code);
 
 // Option 1: the D100 and the D300 of the month.
 void option_d100_d300(HubState& s);

@@ -816,6 +816,23 @@ bool replace_declaration(const char* folder, const std::string& journal_name, st
   return replace_in_folder(folder, journal_name, files, message);
 }
 
+void settle_declaration_folder(const std::string& given) {
+  std::string folder = given;
+  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  for (const std::string& name : plat::list_dir(folder.c_str())) {
+    const std::string upper = upper_name(name);
+    if (upper.size() <= 4 || upper.compare(upper.size() - 4, 4, ".JRN") != 0) continue;
+    if (!plat::hold_key(folder.c_str(), name.c_str(), plat::Hold::writer)) {
+      if (errno == EWOULDBLOCK) continue;  // its own run is replacing the files now
+      fail_fast("%s", hold_failure_message(("fisierul " + name).c_str(), folder.c_str(), name.c_str()).c_str());
+    }
+    std::string message;
+    const bool settled = finish_at(folder.c_str(), name, Place::declaration, message);
+    plat::release_key(folder.c_str(), name.c_str());
+    if (!settled) fail_fast("%s", message.c_str());
+  }
+}
+
 void settle_unit(const char* folder, const char* unit, const std::string& name) {
   const std::string journal = std::string(folder) + name;
   std::vector<char> line(journal.size() + std::strlen(unit) + sizeof kPending + 64);

@@ -165,6 +165,19 @@ bool replace_in_folder(const char* folder, const std::string& journal_name, cons
 bool replace_declaration(const char* folder, const std::string& journal_name, std::vector<NewFile> files,
                          std::string& message);
 
+// Every program that opens a declaration folder `folder` (system form,
+// with or without its final separator), before it reads or writes there:
+// each journal standing in it ("<stem>.JRN", a declaration and its PDF
+// replaced together by a run that was stopped) finished or undone, the
+// screen naming it and waiting for a key. A journal whose replacement is
+// running now (its name held by a writer) is left to that run; one the
+// folder does not allow, or not whole, ends the program naming it and
+// what to do (code 1), nothing changed. Nothing else of the folder is
+// touched: what a stopped run left beside a declaration's files is cleared
+// by the next replacement of that declaration (a chain's copy of its file
+// may be in use meanwhile).
+void settle_declaration_folder(const std::string& folder);
+
 // A journal found in the data folder `folder` (system form, or as this
 // machine names it) acted on, without a word on the screen: its renames
 // finished (nothing when it is absent), `message` saying what was done or

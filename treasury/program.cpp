@@ -15,6 +15,7 @@
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
+#include "toolkit/unit_replacement.h"
 #include "treasury/messages.h"
 #include "treasury/state.h"
 #include "treasury/text.h"
@@ -48,6 +49,9 @@ void start_budpay(TreasuryState& s, int argc, char** argv) {
   char folder[64];
   std::snprintf(folder, sizeof folder, "%s\\%.0f", xml.c_str(), std::isfinite(cf) ? cf : 0.0);
   make_folder(folder);
+  // A declaration and its PDF left half-replaced by a stopped run are
+  // finished or undone before anything reads or writes the folder.
+  replacement::settle_declaration_folder(folder);
   s.Nume = std::string(folder) + "\\";
 
   s.taxes = build_tax_list(s.edition->account_620);

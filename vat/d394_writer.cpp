@@ -22,6 +22,7 @@
 #include "toolkit/files.h"
 #include "toolkit/listing.h"
 #include "toolkit/start_program.h"
+#include "toolkit/unit_replacement.h"
 #include "vat/chain_stamp.h"
 #include "vat/d394_header.h"
 #include "vat/d394_xml.h"
@@ -179,6 +180,9 @@ void run_writer(const WriterEdition& edition, int argc, char** argv) {
   if (plat::access_file(folder) != 0) plat::make_dir(folder);
   std::snprintf(folder, sizeof folder, "%c:\\xml\\%.0f", start.disk_sistem, Cod_fiscal);
   if (plat::access_file(folder) != 0) plat::make_dir(folder);
+  // A declaration and its PDF left half-replaced by a stopped run are
+  // finished or undone before anything reads or writes the folder.
+  replacement::settle_declaration_folder(folder);
 
   std::string adresa = compose_address(id);
   FileName work = patch_name(nume_now);

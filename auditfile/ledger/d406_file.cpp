@@ -24,6 +24,7 @@
 #include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "toolkit/shared.h"
+#include "toolkit/unit_replacement.h"
 
 namespace ledger {
 
@@ -44,6 +45,10 @@ void make_d406_folder(const D406Path& p) {
   std::snprintf(xml, sizeof xml, "%.6s", p.NUME);
   if (plat::access_file(xml) != 0) plat::make_dir(xml);
   if (plat::access_file(p.NUME) != 0) plat::make_dir(p.NUME);
+  // A declaration and its PDF left half-replaced by a stopped run are
+  // finished or undone before the D406 is written beside them: by the
+  // launcher of a chain, or by a piece run on its own.
+  if (!plat::chain_piece()) replacement::settle_declaration_folder(p.NUME);
 }
 
 void create_d406(const D406Path& p) {
@@ -156,6 +161,8 @@ std::pair<dev_t, ino_t> file_named(const char* path) {
 }  // namespace
 
 void append_d406(const char* path, D406Stage follows, D406Period period, const char* said) {
+  // A piece run on its own opens the declaration folder itself.
+  if (!plat::chain_piece()) replacement::settle_declaration_folder(plat::split_sys_path(path).first);
   // What is checked is what is appended to: the file the checks read is
   // the one the output's handle holds, or nothing is added.
   const auto checked = file_named(path);

@@ -29,6 +29,7 @@
 #include "toolkit/files.h"
 #include "toolkit/fiscal_codes.h"
 #include "toolkit/start_program.h"
+#include "toolkit/unit_replacement.h"
 
 namespace annual {
 
@@ -270,6 +271,9 @@ void start_annual(AnnualState& s, int argc, char** argv) {
   std::snprintf(folder, sizeof folder, "%c:\\xml\\%.0f", start.disk_sistem, s.antet.fiscal_code);
   make_folder(folder);
   s.declaration_folder = std::string(folder) + "\\";
+  // A declaration and its PDF left half-replaced by a stopped run are
+  // finished or undone before anything reads or writes the folder.
+  replacement::settle_declaration_folder(folder);
   char zip[96];
   std::snprintf(zip, sizeof zip, "%sa%02u.zip", s.declaration_folder.c_str(), static_cast<unsigned>(start.IANUL % 100));
   s.nume_fis = zip;

@@ -29,6 +29,7 @@
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/start_program.h"
+#include "toolkit/unit_replacement.h"
 
 namespace interim {
 
@@ -257,6 +258,9 @@ void start_interim(InterimState& s, int argc, char** argv) {
   std::snprintf(folder, sizeof folder, "%c:\\xml\\%.0f", start.disk_sistem, s.antet.fiscal_code);
   make_folder(folder);
   s.declaration_folder = folder;
+  // A declaration and its PDF left half-replaced by a stopped run are
+  // finished or undone before anything reads or writes the folder.
+  replacement::settle_declaration_folder(folder);
   if (e.period == Period::quarter) remove_old_annexes(s);
 }
 

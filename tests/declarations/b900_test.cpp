@@ -13,6 +13,7 @@
 #include "platform/cp852.h"
 #include "tests/declarations/hub_unit.h"
 #include "tests/harness/refused_at_start.h"
+#include "tests/harness/replaced_together.h"
 #include "tests/harness/xml_schema.h"
 
 namespace {
@@ -293,6 +294,39 @@ TEST(Notar, AMonthsAmountInTheFormsTheScreensShow) {
 // amount of January gives the month's declaration in the unit's folder.
 // B opens no page: it runs as well on a machine without a browser or a
 // PDF reader.
+// The month's B900 and its PDF take their places in the unit's folder
+// together: a run cut at any point leaves both earlier files, both new
+// ones, or the journal that the next run finishes or undoes, naming it
+// (when it opens the folder, as X begins).
+TEST(Notar, TheB900AndItsPdfAreReplacedTogether) {
+  // X, (the key for a journal), the validation with PDF, (the key for
+  // copies a stopped run left), NU to the PDF's reader, T.
+  const int stopped = harness::expect_replaced_together(
+      {.program = "notar",
+       .files = {"B900_0826.xml", "B900_0826.pdf"},
+       .journal = "B900_0826.JRN",
+       .lay =
+           [](Sandbox& sb) {
+             const fs::path notar = lay_notar(sb, decl_2026, 2026);
+             const harness::Run r = sb.run(notar, {"x", params(8, 2026)}, "A4562126\r200\r4305857\r101\r\x1bT");
+             ASSERT_EQ(r.exit_code, 0) << r.last().text();
+           },
+       .folder = xml_dir,
+       .run = [](Sandbox& sb, const harness::Left& left) {
+         // What a stopped run left in the drive's xml folder, where the
+         // declaration is validated, is named before the validation.
+         bool validated_left = false;
+         for (const char* xml : {"xml", "XML"})
+           if (fs::exists(sb.drive('C') / xml))
+             for (const std::string& n : harness::file_names_in(sb.drive('C') / xml))
+               validated_left = validated_left || n.rfind("B900_0826", 0) == 0;
+         return sb.run(sb.root() / "prog" / "notar", {"x", params(8, 2026)},
+                       std::string("X") + (left.journal ? "x" : "") + (validated_left ? "x" : "") + "2" +
+                           (left.copies ? "x" : "") + "NUT");
+       }});
+  EXPECT_GT(stopped, 4);
+}
+
 TEST(Notar, TheHubsBWritesTheSampleUnitsB900WithTheShippedList) {
   for (const bool outside_programs : {true, false}) {
     SCOPED_TRACE(outside_programs ? "browser and PDF reader" : "neither");

@@ -449,9 +449,10 @@ TEST(HubWrites, TheF4109AndItsPdfAreReplacedTogether) {
        .journal = "F4109_0326.JRN",
        .lay = [](Sandbox& sb) { lay_unit(sb); },
        .folder = xml_dir,
-       .run = [](Sandbox& sb, bool after_stop) {
+       .run = [](Sandbox& sb, const harness::Left& left) {
          return sb.run_deliverable("dchubk26", {"x", params(3)},
-                                   "O1234567\r" + harness::kEnd() + "N2" + (after_stop ? "x" : "") + "\rNU0");
+                                   std::string(left.journal ? "x" : "") + "O1234567\r" + harness::kEnd() + "N2" +
+                                       (left.copies ? "x" : "") + "\rNU0");
        }});
   EXPECT_GT(stopped, 4);
 }
@@ -470,8 +471,9 @@ TEST(HubWrites, TheD300WithoutAPdfRemovesTheEarlierPdfAllOrNothing) {
        .journal = "300_0326.JRN",
        .lay = [](Sandbox& sb) { lay_unit(sb, march_d300()); },
        .folder = xml_dir,
-       .run = [](Sandbox& sb, bool after_stop) {
-         return sb.run_deliverable("dchubk26", {"x", params(3)}, std::string("1DA1") + (after_stop ? "x" : "") + "0");
+       .run = [](Sandbox& sb, const harness::Left& left) {
+         return sb.run_deliverable("dchubk26", {"x", params(3)},
+                                   std::string(left.journal ? "x" : "") + "1DA1" + (left.copies ? "x" : "") + "0");
        }});
   EXPECT_GT(stopped, 4);
 }

@@ -27,6 +27,7 @@
 #include "toolkit/files.h"
 #include "toolkit/listing.h"
 #include "toolkit/shared.h"
+#include "toolkit/unit_replacement.h"
 #include "vat/fiscal_checks.h"
 #include "vat/frame.h"
 
@@ -416,6 +417,9 @@ void run_conversion(int argc, char** argv) {
       if (c >= '0' && c <= '9') unit_folder += c;
     if (!unit_folder.empty()) unit_folder = "xml\\" + unit_folder + "\\";
   }
+  // A declaration left half-replaced there by a stopped run is finished or
+  // undone before its files are listed.
+  if (!unit_folder.empty()) replacement::settle_declaration_folder(root + unit_folder);
   if (!unit_folder.empty())
     for (const std::string& f : plat::list_dir((root + unit_folder).c_str()))
       if (is_xml_name(f) && f.find_first_of("\\/") == std::string::npos) names.push_back(unit_folder + f);
