@@ -20,6 +20,7 @@
 #include "toolkit/listing.h"
 #include "toolkit/numbers.h"
 #include "toolkit/shared.h"
+#include "toolkit/yes_no.h"
 
 namespace d205 {
 
@@ -36,27 +37,6 @@ std::string number_text(double v) {
   char t[kNumberTextRoom];
   Scr0(v, t);
   return t;
-}
-
-// One D or N at the cursor, with `shown` as the default Enter takes (0:
-// none).
-bool ask_dn(const char* prompt, char shown = 0) {
-  cprintf("%s", prompt);
-  int x = wherex(), y = wherey();
-  StatusLine note;
-  for (;;) {
-    gotoxy(x, y);
-    if (shown) {
-      _putch(shown);
-      gotoxy(x, y);
-    }
-    char a[4] = "";
-    int r = read_choice(1, a);
-    if (r == 13 && shown) return shown == 'D';
-    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(a[0])));
-    if (r == 0 && (c == 'D' || c == 'N')) return c == 'D';
-    note.refuse(kAnswerDN);
-  }
 }
 
 // An income type asked with a two-digit field; 0 for Esc or End.
@@ -187,16 +167,16 @@ void lista(Ben& b) {
       masK[t] = true;
       continue;
     }
-    char prompt[80];
-    std::snprintf(prompt, sizeof prompt, "\n%02u %-39.39s (D,N):", t, ew.c_str());
-    masK[t] = ask_dn(prompt);
+    cprintf("\n%02u %-39.39s (D,N):", t, ew.c_str());
+    masK[t] = read_d_n();
   }
   if (std::none_of(std::begin(masK), std::end(masK), [](bool x) { return x; })) {
     cprintf("\nNu e nimic de listat.");
     wait_key();
     return;
   }
-  bool totals_only = ask_dn("\nNumai totalul ....... (D,N):", 'D');
+  cprintf("\nNumai totalul ....... (D,N):");
+  bool totals_only = read_d_n('D');
 
   std::vector<ListEntry> list;
   ListingTotals ST[31];  // row 30: the grand total

@@ -28,6 +28,7 @@
 #include "toolkit/numbers.h"
 #include "toolkit/unit_replacement.h"
 #include "toolkit/xml_writer.h"
+#include "toolkit/yes_no.h"
 
 namespace d205 {
 
@@ -472,20 +473,6 @@ void browse(Ben& b, bool deleting) {
 
 // ---- SD: the declaration ----
 
-bool ask_dn(const char* prompt) {
-  cprintf("%s", prompt);
-  int x = wherex(), y = wherey();
-  StatusLine note;
-  for (;;) {
-    gotoxy(x, y);
-    char a[4] = "";
-    int r = read_choice(1, a);
-    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(a[0])));
-    if (r == 0 && (c == 'D' || c == 'N')) return c == 'D';
-    note.refuse(kAnswerDN);
-  }
-}
-
 void salvare(Ben& b) {
   cprintf("\nRectificativa (Da,Nu):");
   bool corrective = read_da_nu();
@@ -497,9 +484,8 @@ void salvare(Ben& b) {
     std::string ew = ew_text(*b.ed, t);
     if (ew == "?") continue;
     if (corrective) {
-      char prompt[80];
-      std::snprintf(prompt, sizeof prompt, "\n%02u %-39.39s (D,N):", t, ew.c_str());
-      selected[t] = ask_dn(prompt);
+      cprintf("\n%02u %-39.39s (D,N):", t, ew.c_str());
+      selected[t] = read_d_n();
     } else {
       selected[t] = T[t].count != 0;
     }

@@ -13,6 +13,7 @@
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/xml_writer.h"
+#include "toolkit/yes_no.h"
 
 namespace hub {
 
@@ -59,8 +60,6 @@ std::vector<uint64_t> read_register_numbers() {
   }
 }
 
-bool d_or_n(char c) { return c == 'D' || c == 'N'; }
-
 }  // namespace
 
 void option_f4109(HubState& s) {
@@ -69,7 +68,7 @@ void option_f4109(HubState& s) {
   make_folder(std::string(1, s.disk_sistem) + ":\\XML");
   make_folder(declaration_folder(s));
   cprintf("\nRectificativa (D,N):");
-  unsigned rect = read_letter(d_or_n) == 'D' ? 1 : 0;
+  unsigned rect = read_d_n() ? 1 : 0;
 
   char stem[16];
   std::snprintf(stem, sizeof stem, "F4109_%02u%02u", start.ILUNA % 100u, start.IANUL % 100u);

@@ -206,12 +206,21 @@ int read_da_nu_field(bool& yes) {
   });
 }
 
-bool read_d_n() {
+bool read_d_n(char shown) {
+  if (shown) {
+    const int x = wherex(), y = wherey();
+    _putch(shown);
+    gotoxy(x, y);
+  }
   bool yes = false;
   typed_choice(1, [&] {
     StatusLine note;
     for (;;) {
       const ConsoleKey k = read_console_key();
+      if (shown && !k.ext && k.code == kEnterKey) {
+        yes = shown == 'D';
+        return 0;
+      }
       const char upper = k.ext ? 0 : static_cast<char>(std::toupper(k.code < 0x80 ? k.code : 0));
       if (upper == 'D' || upper == 'N') {
         _putch(k.code);

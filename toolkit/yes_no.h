@@ -17,8 +17,10 @@ int read_da_nu_field(bool& yes);
 
 // A "(D,N):" question at the cursor: one letter, D or N in either case,
 // taken as typed; any other key is refused at once with kAnswerDN and not
-// kept. A paste answers nothing (see typed_choice). True for D.
-bool read_d_n();
+// kept. With `shown` ('D' or 'N'), that letter is written at the cursor
+// first and Enter takes it; without (0), Enter is refused like any other
+// key. A paste answers nothing (see typed_choice). True for D.
+bool read_d_n(char shown = 0);
 
 // The status line's note for a Ctrl+Z that could not stop the program
 // (the terminal has no job control), until the next key.

@@ -16,6 +16,7 @@
 #include "toolkit/letters.h"
 #include "toolkit/shared.h"
 #include "toolkit/typed_date.h"
+#include "toolkit/yes_no.h"
 #include "treasury/form.h"
 #include "treasury/iban.h"
 #include "treasury/messages.h"
@@ -238,25 +239,13 @@ bool OrderForm::balance_transfer() {
   for (const payer_bank_slot& sl : h.bank_slots) {
     if (strncasecmp(sl.bic, kTreasuryBic, 8) == 0 || sl.bank_name[0] == ' ') continue;
     cprintf("\n%40.40s %24.24s (D,N):", sl.bank_name, sl.iban);
-    StatusLine note;
-    for (;;) {
-      char a[2];
-      int k = read_choice(1, a);
-      char c = static_cast<char>(std::toupper(static_cast<unsigned char>(a[0])));
-      if (k != kAccepted || (c != 'D' && c != 'N')) {
-        note.refuse(kAnswerDN);
-        continue;
-      }
-      if (c == 'D') {
-        std::memcpy(o_.beneficiary_iban, sl.iban, 24);
-        put_padded(o_.beneficiary_bank, "");
-        std::memcpy(o_.beneficiary_bank, sl.bank_name, 40);
-        std::memcpy(o_.beneficiary_bic, sl.bic, 8);
-        std::memcpy(o_.beneficiary_fiscal_code, h.unit_fiscal_code, 13);
-        return true;
-      }
-      break;
-    }
+    if (!read_d_n()) continue;
+    std::memcpy(o_.beneficiary_iban, sl.iban, 24);
+    put_padded(o_.beneficiary_bank, "");
+    std::memcpy(o_.beneficiary_bank, sl.bank_name, 40);
+    std::memcpy(o_.beneficiary_bic, sl.bic, 8);
+    std::memcpy(o_.beneficiary_fiscal_code, h.unit_fiscal_code, 13);
+    return true;
   }
   return false;
 }

@@ -13,6 +13,7 @@
 #include "toolkit/listing.h"
 #include "toolkit/numbers.h"
 #include "toolkit/shared.h"
+#include "toolkit/yes_no.h"
 #include "treasury/form.h"
 #include "treasury/messages.h"
 #include "treasury/period.h"
@@ -130,26 +131,12 @@ void stergeri(TreasuryState& s) {
     }
     o = f.record(f.index()[found.loc].record);
     // The answer step.
-    StatusLine note;
-    for (;;) {
-      reafis(o, s.taxes, "STERGERI");
-      gotoxy(76, 4);
-      char a[2] = "";
-      if (read_choice(1, a) != kAccepted) {
-        note.refuse(kAnswerDN);
-        continue;
-      }
-      char c = static_cast<char>(std::toupper(static_cast<unsigned char>(a[0])));
-      if (c == 'N') break;
-      if (c != 'D') {
-        note.refuse(kAnswerDN);
-        continue;
-      }
-      f.remove(found.loc);
-      if (!has_live_orders(f)) return;
-      o = highest(f);
-      break;
-    }
+    reafis(o, s.taxes, "STERGERI");
+    gotoxy(76, 4);
+    if (!read_d_n()) continue;
+    f.remove(found.loc);
+    if (!has_live_orders(f)) return;
+    o = highest(f);
   }
 }
 

@@ -22,6 +22,7 @@
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/listing.h"
+#include "toolkit/yes_no.h"
 #include "utilities/eu_vat.h"
 #include "utilities/operators.h"
 
@@ -294,23 +295,12 @@ void changing(State& s, bool deleting) {
     draw(s);
     gotoxy(2, 14);
     cprintf("Stergeti (D,N)...:");
-    StatusLine note;
-    for (;;) {
-      char a[4] = {};
-      gotoxy(20, 14);
-      if (read_choice(1, a) == 0) {
-        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(a[0])));
-        if (c == 'D') {
-          s.reg.remove(s.cur.code);
-          save(s);
-          if (!s.reg.has_live()) return;
-          s.cur = s.reg.records()[s.reg.index().back().record];
-          break;
-        }
-        if (c == 'N') break;
-      }
-      note.refuse(kAnswerDN);
-    }
+    gotoxy(20, 14);
+    if (!read_d_n()) continue;
+    s.reg.remove(s.cur.code);
+    save(s);
+    if (!s.reg.has_live()) return;
+    s.cur = s.reg.records()[s.reg.index().back().record];
   }
 }
 

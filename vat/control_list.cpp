@@ -17,6 +17,7 @@
 #include "toolkit/listing.h"
 #include "toolkit/numbers.h"
 #include "toolkit/shared.h"
+#include "toolkit/yes_no.h"
 #include "vat/frame.h"
 #include "vat/messages.h"
 
@@ -315,7 +316,8 @@ void need_rows(const ControlTable& t, const declaration_identification& decl, un
   cprintf("\nCalcul cap tabel:%lu/", static_cast<unsigned long>(t.rows.size()));
   size_columns(t);
   cprintf("\nRandul are %u caractere.", static_cast<unsigned>(t.row_length));
-  bool underline = ask_letter(" Subliniat (D,N):", "DN") == 'D';
+  cprintf(" Subliniat (D,N):");
+  bool underline = read_d_n();
   cernrpag();
   listing.pag = 0;
   for (uint32_t i = 0; i < t.rows.size(); ++i) {
@@ -383,9 +385,8 @@ void run_control_list(const ControlEdition& edition, int argc, char** argv) {
   bool any = false;
   for (int j = 0; j < kErrorCodes; ++j) {
     if (counts[opt - 1][j] == 0) continue;
-    char q[64];
-    std::snprintf(q, sizeof q, "\n%-30.30s (D,N):", erori[j]);
-    mask[j] = ask_letter(q, "DN") == 'D';
+    cprintf("\n%-30.30s (D,N):", erori[j]);
+    mask[j] = read_d_n();
     any = any || mask[j];
   }
   if (!any) plat::exit_program(0);

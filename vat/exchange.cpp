@@ -18,6 +18,7 @@
 #include "toolkit/files.h"
 #include "toolkit/listing.h"
 #include "toolkit/shared.h"
+#include "toolkit/yes_no.h"
 #include "vat/chain_stamp.h"
 #include "vat/generator.h"
 #include "vat/messages.h"
@@ -89,9 +90,8 @@ void cumulate(Generator& g) {
     std::snprintf(code, sizeof code, "%04u", unit);
     std::string file = on_drive(drive, export_name(code));
     if (!record_file_exists("", file.c_str())) continue;
-    char ask[64];
-    std::snprintf(ask, sizeof ask, "\n%s (D,N):", file.c_str());
-    if (ask_letter(ask, "DN") == 'N') continue;
+    cprintf("\n%s (D,N):", file.c_str());
+    if (!read_d_n()) continue;
     BaseFile in = read_base("", file.c_str());
     if (!in.length_ok) {
       cprintf("\nFisier %s corupt.", file.c_str());

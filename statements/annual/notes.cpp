@@ -24,6 +24,7 @@
 #include "toolkit/numbers.h"
 #include "toolkit/shared.h"
 #include "toolkit/xml_writer.h"
+#include "toolkit/yes_no.h"
 
 namespace annual {
 
@@ -218,24 +219,6 @@ std::string seat(const balance_sheet_head& h) {
   return a;
 }
 
-// Asks until an accepted answer D or N.
-bool ask_yes_no(const char* prompt) {
-  cprintf("%s", prompt);
-  const int x = wherex(), y = wherey();
-  StatusLine note;
-  for (;;) {
-    gotoxy(x, y);
-    cprintf(" ");
-    gotoxy(x, y);
-    char a[2] = "";
-    if (read_choice(1, a) == 0) {
-      char c = static_cast<char>(std::toupper(static_cast<unsigned char>(a[0])));
-      if (c == 'D' || c == 'N') return c == 'D';
-    }
-    note.refuse(kAnswerDN);
-  }
-}
-
 // Why the salary question refuses a key.
 constexpr char kSalaryKeys[] = "Tastati salariul brut (lei intregi) si Enter.";
 
@@ -256,8 +239,10 @@ NotesAnswers ask_answers() {
     }
     note.refuse(kSalaryKeys);
   }
-  a.rented = ask_yes_no("\nA detinut bunuri inchiriate (D,N).......:");
-  a.leasing = ask_yes_no("\nAre incheiate contracte de leasing (D,N):");
+  cprintf("\nA detinut bunuri inchiriate (D,N).......:");
+  a.rented = read_d_n();
+  cprintf("\nAre incheiate contracte de leasing (D,N):");
+  a.leasing = read_d_n();
   return a;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/cp852.h"
 #include "tests/declarations/d205_unit.h"
+#include "toolkit/choices.h"
 
 namespace {
 
@@ -21,6 +22,15 @@ constexpr double kA = 2900202123455, kB = 1750315400014, kC = 1960707440035;
 void lay(Sandbox& sb, const std::vector<BeneficiaryValues>& rows) {
   lay_unit(sb);
   builders::write_beneficiaries(unit_files(sb, 2026), rows);
+}
+
+// Ana's dividends (type 8) and Bogdan's interest (type 9): the control
+// listing's records.
+void lay_two_types(Sandbox& sb) {
+  lay(sb, {{.income_type = 8, .cnp = kA, .name = "Ana", .first_amount = 5000, .second_amount = 4000, .base = 4000,
+            .tax = 640},
+           {.income_type = 9, .cnp = kB, .name = "Bogdan", .first_amount = 70, .second_amount = 30, .base = 40,
+            .tax = 4}});
 }
 
 harness::Run run(Sandbox& sb, const std::string& keys) {
@@ -110,10 +120,7 @@ TEST(D205Bulk, TakeOverCopiesLastYearsValidRecordsAndKeepsThisYearsFile) {
 
 TEST(D205Bulk, TheControlListingTotalsEachTypeAndLeavesDividendAmountsOut) {
   Sandbox sb;
-  lay(sb, {{.income_type = 8, .cnp = kA, .name = "Ana", .first_amount = 5000, .second_amount = 4000, .base = 4000,
-            .tax = 640},
-           {.income_type = 9, .cnp = kB, .name = "Bogdan", .first_amount = 70, .second_amount = 30, .base = 40,
-            .tax = 4}});
+  lay_two_types(sb);
   // LC: both types (D, D), details too (N), the default rows per page,
   // the viewer; after it, go on appending to the listing (2), so that
   // the file still holds it; TP.
@@ -132,6 +139,20 @@ TEST(D205Bulk, TheControlListingTotalsEachTypeAndLeavesDividendAmountsOut) {
         V + "    2" + V + "    " + V + "             " + V + "  " + V + " TOTAL GENERAL " + V + "    70" + V +
             "        30" + V + "4.040" + V + "    644" + V})
     EXPECT_NE(l.find(want), std::string::npos) << want << "\n" << plat::cp852_to_utf8(l);
+}
+
+// "Numai totalul" shows D, which Enter takes, here after a key it
+// refuses: the listing holds the totals and no detail line.
+TEST(D205Bulk, TheControlListingTakesTotalsOnlyOnEnter) {
+  Sandbox sb;
+  lay_two_types(sb);
+  harness::Run r = run(sb, "LCDDx\r\re2TP");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(harness::noted(r, kAnswerDN));
+  std::string l = harness::read_file(sb.work_dir() / "L.LST");
+  EXPECT_NE(l.find(" Total taxa 08 "), std::string::npos) << plat::cp852_to_utf8(l);
+  EXPECT_NE(l.find(" TOTAL GENERAL "), std::string::npos) << plat::cp852_to_utf8(l);
+  EXPECT_EQ(l.find("Ana"), std::string::npos) << plat::cp852_to_utf8(l);
 }
 
 TEST(D205Bulk, AnIncomeTypeTheDeclarationDoesNotKnowIsRefusedWhenTheFileIsRead) {

@@ -207,24 +207,34 @@ TEST(TerminalKeys, ADaNuFieldLeavesWithTheFormsKeys) {
 }
 
 // A "(D,N)" question takes the one letter; any other key is refused at
-// once.
+// once. A letter shown is what Enter takes; a letter typed replaces it.
 TEST(TerminalKeys, ADNQuestionTakesOneLetter) {
   struct Case {
     const char* name;
+    char shown;
     std::vector<std::string> reads;
     bool yes;
+    char cell;  // what stands at the cursor after the answer
   } const cases[] = {
-      {"D", {"D"}, true},
-      {"n", {"n"}, false},
-      {"Enter and another letter refused", {"\r", "x", "d"}, true},
+      {"D", 0, {"D"}, true, 'D'},
+      {"n", 0, {"n"}, false, 'n'},
+      {"Enter and another letter refused", 0, {"\r", "x", "d"}, true, 'd'},
+      {"Enter takes the D shown", 'D', {"\r"}, true, 'D'},
+      {"Enter takes the N shown", 'N', {"\r"}, false, 'N'},
+      {"n typed over the D shown", 'D', {"n"}, false, 'n'},
+      {"another letter refused, the D shown kept", 'D', {"x", "\x1b", "\r"}, true, 'D'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Keyboard k(c.reads);
     bool yes = !c.yes;
-    at_terminal(k, [&] { yes = read_d_n(); });
+    at_terminal(k, [&] { yes = read_d_n(c.shown); });
     EXPECT_EQ(yes, c.yes);
     EXPECT_EQ(k.left(), 0u);
+    const std::string all = plat::screen_text();
+    size_t row10 = 0;
+    for (int i = 1; i < 10; ++i) row10 = all.find('\n', row10) + 1;
+    EXPECT_EQ(all[row10 + 9], c.cell);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/cp852.h"
 #include "tests/harness/by_value.h"
 #include "tests/treasury/budpay_unit.h"
+#include "toolkit/choices.h"
 
 using namespace budpay_test;
 
@@ -55,12 +56,15 @@ TEST(BudpayLists, budpay26_NothingToListSaysSo) {
 TEST(BudpayLists, budpay26_DeletesTheHighestOrderAndListsTheOthers) {
   harness::Sandbox sb;
   lay_three_orders(sb);
-  // S: the form opens on order 9; Enter takes it, D deletes it; Esc back.
-  std::string keys = "S" + enter + "D" + harness::kEsc;
+  // S: the form opens on order 9; Enter takes it; x is refused, N goes
+  // back to the number with order 9 shown; Enter takes it again, D deletes
+  // it; Esc back.
+  std::string keys = "S" + enter + "xN" + enter + "D" + harness::kEsc;
   // E: months 4 to 6, 85 rows a page, the listing to a text file.
   keys += "E" + std::string("4") + enter + "6" + enter + enter + "w";
   harness::Run r = sb.run_deliverable("budpay26", {"C", params(5)}, keys);
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  EXPECT_TRUE(harness::noted(r, kAnswerDN));
   std::vector<payment_order> orders = read_orders(sb);
   ASSERT_EQ(orders.size(), 3u);
   EXPECT_EQ(harness::by_value(orders[0].order_number), 3);

@@ -7,6 +7,7 @@
 #include "platform/cp852.h"
 #include "tests/harness/by_value.h"
 #include "tests/treasury/budpay_unit.h"
+#include "toolkit/choices.h"
 #include "treasury/iban.h"
 #include "treasury/messages.h"
 #include "treasury/tables.h"
@@ -450,6 +451,51 @@ TEST(Budpay, budpay26_ABeneficiaryBeginningWithARomanianLetterIsTaken) {
     const std::string want_bank = plat::utf8_to_cp852(c.want_bank), want_name = plat::utf8_to_cp852(c.want_name);
     EXPECT_EQ(std::string(orders[0].beneficiary_bank, want_bank.size() + 1), want_bank + " ");
     EXPECT_EQ(std::string(orders[0].beneficiary_name, 40), want_name + std::string(40 - want_name.size(), ' '));
+  }
+}
+
+// Tax 206 offers the unit's bank accounts, the treasury's left out, one
+// "(D,N)" question each: another key is refused with its note, N goes on
+// to the next account, the first D makes it the beneficiary's. Without a D
+// the tax is refused.
+TEST(Budpay, budpay26_ABalanceTransferGoesToTheAccountAnsweredD) {
+  const std::string enter = harness::kEnter, up = harness::kUp();
+  payment_order_header h = header();
+  put(h.bank_slots[0].bank_name, "Trezoreria Cluj");
+  put(h.bank_slots[0].iban, "RO61TREZ70674181050XXXXX");
+  put(h.bank_slots[0].bic, "TREZROBU");
+  put(h.bank_slots[1].bank_name, "Banca de Proba");
+  put(h.bank_slots[1].iban, kIban);
+  put(h.bank_slots[2].bank_name, "Banca Doi");
+  put(h.bank_slots[2].iban, "RO37BTRL0000000000000001");
+  put(h.bank_slots[2].bic, "BTRLRO22");
+  const std::string to_tax = "A" + enter + enter + enter + "206" + enter;
+  struct Case {
+    const char* name;
+    std::string keys;
+    const char* iban;  // the beneficiary's; none: nothing stored
+  } const cases[] = {
+      {"x refused, N, D", to_tax + "xND" + "Transfer" + enter + "10" + enter + "100426" + enter + enter + up + "T",
+       "RO37BTRL0000000000000001"},
+      {"N to both", to_tax + "NN" + up + up + up + harness::kEsc + "T", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::Sandbox sb;
+    lay_unit(sb);
+    write_orders(sb, h, {});
+    harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, c.keys);
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    const std::vector<payment_order> orders = read_orders(sb);
+    if (!c.iban) {
+      EXPECT_TRUE(harness::noted(r, msg::kTransferFromTreasury)) << r.last().text();
+      EXPECT_TRUE(orders.empty());
+      continue;
+    }
+    EXPECT_TRUE(harness::noted(r, kAnswerDN));
+    ASSERT_EQ(orders.size(), 1u) << r.last().text();
+    EXPECT_EQ(std::string(orders[0].beneficiary_iban, 24), c.iban);
+    EXPECT_EQ(std::string(orders[0].beneficiary_bic, 8), "BTRLRO22");
   }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/fileio.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/refused_at_start.h"
+#include "toolkit/choices.h"
 #include "utilities/operators.h"
 
 namespace {
@@ -112,6 +113,35 @@ TEST(Eutrader, EveryRefusalSaysWhyAndStoresNothing) {
     EXPECT_TRUE(harness::noted(r, c.why)) << all_text(r);
     const fs::path reg = sb.drive('C') / "GLX70" / "DEMO" / "OPER0001.BAL";
     EXPECT_TRUE(!fs::exists(reg) || fs::file_size(reg) == 0);
+  }
+}
+
+// Deleting (S): Enter takes the code shown; the question takes D or N
+// alone, any other key refused with its note. N keeps the operator and
+// goes back to the code; D deletes it (its code 0 in the register).
+TEST(Eutrader, DeletingTakesDOrNAndDeletesOnlyOnD) {
+  struct Case {
+    const char* name;
+    std::string answer;  // after S and Enter on the code shown
+    uint16_t code;       // the register's first record after the run
+  } const cases[] = {
+      {"a refused key, then N", std::string("xN") + harness::kEsc, 1},
+      {"d", "d", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::Sandbox sb;
+    lay_unit(sb);
+    const std::string add = std::string("A") + "\r" + "AT\r" + "U12345678\r" + "ALPEN GMBH\r" + "5\r" + "17\r" + harness::kEsc;
+    harness::Run r = sb.run_deliverable("eutrader", {"X", params()}, add + "S\r" + c.answer + "T");
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    EXPECT_NE(all_text(r).find("Stergeti (D,N)...:"), std::string::npos) << r.last().text();
+    EXPECT_EQ(harness::noted(r, kAnswerDN), c.answer[0] == 'x');
+    const std::string reg = harness::read_file(sb.drive('C') / "GLX70" / "DEMO" / "OPER0001.BAL");
+    ASSERT_EQ(reg.size(), 200u);
+    operator_record op;
+    std::memcpy(&op, reg.data(), sizeof op);
+    EXPECT_EQ(op.code, c.code);
   }
 }
 
