@@ -597,6 +597,34 @@ void commit_together_or_end(const char* folder, const std::string& journal_name,
 
 namespace {
 
+// A unit whose laying by the generator was stopped in its renames: files
+// of two layings, refused until it is laid again.
+constexpr char kLayingStopped[] =
+    "\nGenerarea unitatii %s de catre mksample fusese oprita in timpul inlocuirii fisierelor (%s):"
+    "\nunitatea poate avea fisiere din doua generari. Generati unitatea din nou cu mksample;"
+    " pana atunci programele o refuza.\nNimic nu a fost schimbat.";
+
+std::string laying_refusal(const std::string& journal, const std::string& unit) {
+  std::vector<char> line(journal.size() + unit.size() + sizeof kLayingStopped + 16);
+  std::snprintf(line.data(), line.size(), kLayingStopped, unit.c_str(), screen_name(journal).c_str());
+  return line.data();
+}
+
+}  // namespace
+
+std::string laying_journal_text(const std::string& unit) {
+  return std::string(kLayingHead) + " " + unit + "\n" + kJournalEnd + "\n";
+}
+
+bool laying_journal(const std::string& text, const std::string& unit) {
+  const Rows rows = read_rows(text);
+  const size_t blank = rows.head.find(' ');
+  return !rows.bad && rows.lines.empty() && blank != std::string::npos && rows.head.substr(0, blank) == kLayingHead &&
+         strcasecmp(rows.head.c_str() + blank + 1, unit.c_str()) == 0;
+}
+
+namespace {
+
 // Where a journal stands, which decides what it may name: a unit's data
 // folder (the journal CUMUuuuu.JRN: the files the cumulation and the
 // closing write for that unit), or a declaration folder (the files of the
@@ -649,6 +677,11 @@ Settled settle_at(const char* folder, const std::string& name, Place place, std:
   // The unit of a data folder's journal is the one its name gives; its
   // head word must be a cumulation's or a closing's of that very unit.
   const std::string code = place == Place::unit && name.size() == 12 ? name.substr(4, 4) : std::string();
+  if (place == Place::unit && laying_journal(text, code)) {
+    message = laying_refusal(path, code);
+    plat::release_file(path.c_str());
+    return Settled::refused;
+  }
   std::string where = code;
   bool allowed = head.run >= 0;
   if (place == Place::unit) {

@@ -204,4 +204,19 @@ void settle_unit(const char* folder, const char* unit, const std::string& name);
 // ends the program naming the unit and the journal (code 1).
 void settle_command_line_unit();
 
+// ---- a unit laid again by the sample generator ----
+// While the generator renames the files of a unit it lays into place, a
+// journal of its own stands under the unit's journal name (journal_name),
+// headed "GENERARE <unit>" and naming no file. No program acts on it but
+// the generator, which lays the whole unit again and removes it; every
+// other program of the unit refuses the unit while it stands (settle_journal,
+// settle_unit), naming it and saying to lay the unit again. A laying
+// stopped before its journal leaves the unit as it was.
+inline constexpr char kLayingHead[] = "GENERARE";
+// The text of the laying's journal of the unit of code `unit`.
+std::string laying_journal_text(const std::string& unit);
+// Whether `text` is the journal of a laying of the unit `unit`: whole,
+// headed kLayingHead and that unit's code, naming no file.
+bool laying_journal(const std::string& text, const std::string& unit);
+
 }  // namespace replacement

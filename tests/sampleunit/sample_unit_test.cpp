@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -523,6 +524,87 @@ TEST(SampleUnit, ACumulationStoppedInItsRenamesIsFinishedBeforeTheUnitIsLaidAgai
     EXPECT_NE(r.stdout_text.find("Inlocuirea a fost terminata acum"), std::string::npos) << r.stdout_text;
     EXPECT_EQ(files(), laid);
   }
+}
+
+// The files of a laid root as the programs read them: what a stopped run
+// leaves beside them (staged, kept and partial copies) aside.
+std::map<std::string, std::string> read_as_laid(const fs::path& root) {
+  std::map<std::string, std::string> files = files_below(root);
+  std::erase_if(files, [](const auto& f) {
+    const std::string name = fs::path(f.first).filename().string();
+    return name.find(".new-") != std::string::npos || name.find(".old-") != std::string::npos ||
+           name.find(".partial") != std::string::npos;
+  });
+  return files;
+}
+
+// A unit laid over an existing one (three months instead of four, one
+// sale more) by a run stopped outright (as kill -9 or a power cut would) before
+// one durable step after another: with no journal standing it is the
+// earlier unit or the new one, whole; with the laying's journal standing
+// the hub refuses it, naming the journal and saying to lay it again, and
+// changes nothing. The next laying finishes whole, nothing left beside.
+TEST(SampleUnit, AUnitLaidOverAnotherStoppedAnywhereIsEitherWholeOrRefusedUntilLaidAgain) {
+  Sandbox sb;
+  const fs::path examples = sb.root() / "examples";
+  fs::copy(source_dir() / "examples" / "sample", examples);
+  const fs::path earlier = sb.root() / "earlier", laid = sb.root() / "laid";
+  const std::string ini = read_file(examples / "unit.ini");
+  std::string four = ini;
+  write_file(examples / "unit.ini", four.replace(four.find("months = 3"), 10, "months = 4"));
+  ASSERT_EQ(sb.run(bin_dir() / "mksample", {"sample", examples.string(), earlier.string()}).exit_code, 0);
+  write_file(examples / "unit.ini", ini);
+  write_file(examples / "sales.csv", read_file(examples / "sales.csv") + "\nCF;1;20;1;1;7001;1;1;100.00;21\n");
+  auto lay = [&](const fs::path& root) { return sb.run(bin_dir() / "mksample", {"sample", examples.string(), root.string()}); };
+  ASSERT_EQ(lay(laid).exit_code, 0);
+  const auto before = files_below(earlier), after = files_below(laid);
+  ASSERT_NE(before, after);
+  sb.set_env("DRIVE_C", "");
+  sb.set_env("JAVA", (sb.root() / "no-java").string());
+  int refused = 0, whole = 0;
+  // Every 53rd of the laying's durable steps (about 400), from the first
+  // staged file to the journal's removal: the first third stages, the
+  // rest renames under the journal.
+  for (int step = 1;; step += 53) {
+    SCOPED_TRACE("stopped before durable step " + std::to_string(step));
+    const fs::path unit = sb.root() / ("cut" + std::to_string(step));
+    fs::copy(earlier, unit, fs::copy_options::recursive);
+    sb.set_env("SUITE_FAIL_WRITES_PROGRAM", "mksample");
+    sb.set_env("SUITE_CUT_AT", std::to_string(step));
+    const harness::Run cut = lay(unit);
+    sb.set_env("SUITE_CUT_AT", "");
+    if (cut.exit_code == 0) {
+      EXPECT_EQ(files_below(unit), after);
+      break;
+    }
+    ASSERT_EQ(cut.exit_code, -1) << cut.stderr_text;
+    if (!fs::exists(unit / "GLX70" / "DEMO" / "CUMUDEMO.JRN")) {
+      ++whole;
+      const auto now = read_as_laid(unit);
+      EXPECT_TRUE(now == before || now == after) << "the files of two layings, no journal to say so";
+    } else {
+      ++refused;
+      const auto mixed = files_below(unit);
+      sb.set_env("DRIVE_C", unit.string());
+      const harness::Run hub = sb.run(bin_dir() / "dchubk26", {"x", "DEMO0326001C:\\GLX70\\DEMO\\"}, "0");
+      EXPECT_EQ(hub.exit_code, 1);
+      std::string shown = hub.last().text();
+      std::replace(shown.begin(), shown.end(), '\n', ' ');
+      EXPECT_NE(shown.find("Generarea unitatii DEMO de catre mksample fusese oprita in timpul inlocuirii fisierelor"
+                           " (C:\\GLX70\\DEMO\\CUMUDEMO.JRN)"),
+                std::string::npos)
+          << shown;
+      EXPECT_NE(shown.find("Generati unitatea din nou cu mksample"), std::string::npos) << shown;
+      EXPECT_EQ(files_below(unit), mixed);
+      const harness::Run next = lay(unit);
+      ASSERT_EQ(next.exit_code, 0) << next.stderr_text;
+      EXPECT_NE(next.stdout_text.find("generarea unitatii DEMO fusese oprita"), std::string::npos) << next.stdout_text;
+      EXPECT_EQ(files_below(unit), after);
+    }
+    fs::remove_all(unit);
+  }
+  EXPECT_GE(refused, 3);
+  EXPECT_GE(whole, 2);
 }
 
 // mksample lays the declaration record of the edition that serves the

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 
 #include "platform/cp852.h"
 #include "platform/fileio.h"
+#include "platform/process.h"
 #include "records/account_archive.h"
 #include "records/d394_work.h"
 #include "records/declaration.h"
@@ -33,6 +35,7 @@
 #include "statements/annual/record_head.h"
 #include "toolkit/files.h"
 #include "toolkit/globals.h"
+#include "toolkit/unit_replacement.h"
 #include "tools/sampleunit/text_tables.h"
 
 namespace sample {
@@ -41,25 +44,101 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The files of one laying, each staged whole beside its own
+// ("<name>.new-<pid>", written and synced through the suite's file layer,
+// made for the folder's group whatever the umask) and renamed into place
+// only once all of them are: a stop or a failure while they are staged
+// leaves the unit as it was (what was staged is removed, or cleared by the
+// next run). From the first rename until every file is in place and every
+// folder synced, the laying's journal stands in the unit's data folder,
+// written whole and synced before the first rename, the signals that end
+// a program held back meanwhile: a unit stopped there by force has files
+// of two layings, and every program of the unit refuses it until it is
+// laid again, which removes the journal.
+class Laying {
+ public:
+  Laying(std::string data_folder, std::string unit) : data_(std::move(data_folder)), unit_(std::move(unit)) {}
+  ~Laying() {
+    for (size_t i = renamed_; i < lines_.size(); ++i)
+      if (lines_[i].fresh != replacement::kNone) plat::unlink_file(lines_[i].fresh.c_str());
+  }
+  Laying(const Laying&) = delete;
+  Laying& operator=(const Laying&) = delete;
+
+  // The file `name` of `folder` (with its separator) staged with its
+  // bytes, `head` first; a failure ends the laying naming the file.
+  void stage(const std::string& folder, const char* name, const void* head, uint64_t head_size, const void* bytes,
+             uint64_t size) {
+    const std::string staged = replacement::staged_name(name);
+    lines_.push_back({folder + name, folder + staged, replacement::kNone});
+    WholeFileWriter w(folder.c_str(), staged.c_str());
+    w.write(head, head_size);
+    w.write(bytes, size);
+    std::string message;
+    if (w.finish(message) != WholeWrite::done)
+      throw std::runtime_error(plat::cp852_to_utf8(message.substr(message.find_first_not_of('\n'))) +
+                               " (nothing is laid)");
+  }
+  // A file an earlier laying left that this one does not lay, removed
+  // with the renames.
+  void remove(const std::string& folder, const char* name) {
+    lines_.push_back({folder + name, replacement::kNone, replacement::kNone});
+  }
+  // Every file staged so far renamed into place and every removal done,
+  // the journal written first.
+  void rename_staged() {
+    if (!held_) {
+      held_.emplace();
+      const std::string text = replacement::laying_journal_text(unit_);
+      std::string message;
+      if (try_write_file_whole(data_.c_str(), journal_name().c_str(), text.data(), text.size(), message) !=
+          WholeWrite::done)
+        throw std::runtime_error(plat::cp852_to_utf8(message.substr(message.find_first_not_of('\n'))) +
+                                 " (nothing is laid)");
+    }
+    const size_t failed = replacement::rename_into_place(lines_, renamed_);
+    if (failed < lines_.size()) {
+      const std::string why = std::strerror(errno);
+      renamed_ = failed;
+      throw std::runtime_error(lines_[failed].path + ": " + why + stopped());
+    }
+    renamed_ = lines_.size();
+  }
+  // The journal removed once every folder of the laying is synced: the
+  // unit is whole as laid.
+  void finish() {
+    std::string failed;
+    if (!replacement::clear_kept(lines_, false, failed))
+      throw std::runtime_error(failed + ": " + std::strerror(errno) + stopped());
+    const std::string journal = data_ + journal_name();
+    if (plat::unlink_file(journal.c_str()) != 0) throw std::runtime_error(journal + ": " + std::strerror(errno) + stopped());
+    (void)plat::sync_folder_of(journal.c_str());
+    held_.reset();
+  }
+
+ private:
+  std::string journal_name() const { return replacement::journal_name(unit_.c_str()); }
+  std::string stopped() const {
+    return " (" + data_ + journal_name() + " stands: the unit's programs refuse it until mksample lays it again)";
+  }
+
+  std::string data_, unit_;
+  std::vector<replacement::JournalLine> lines_;
+  size_t renamed_ = 0;
+  std::optional<plat::HeldEndingSignals> held_;
+};
+
 struct Folder {
   std::string path;  // with its separator
-  explicit Folder(const fs::path& p) : path(p.string() + "/") { make_folders(p); }
+  Laying& laying;
+  Folder(const fs::path& p, Laying& l) : path(p.string() + "/"), laying(l) { make_folders(p); }
   const char* c_str() const { return path.c_str(); }
 };
 
-// Every file of the unit is written whole through the suite's file layer,
-// as the programs write theirs: under a name of its own, synced, then
-// renamed into place (a program reading meanwhile meets the old file or
-// the new one, whole), and in a folder its group shares, made for the
-// folder's group whatever the umask. A failure ends the generator naming
-// the file, the files before it laid.
+// Every file of the unit is laid as the programs read it, through the
+// laying: staged whole first, in place only with all the others.
 void put(const Folder& folder, const char* name, const void* head, uint64_t head_size, const void* bytes, uint64_t size) {
-  WholeFileWriter w(folder.c_str(), name);
-  w.write(head, head_size);
-  w.write(bytes, size);
-  std::string message;
-  if (w.finish(message) != WholeWrite::done)
-    throw std::runtime_error(plat::cp852_to_utf8(message.substr(message.find_first_not_of('\n'))));
+  folder.laying.stage(folder.path, name, head, head_size, bytes, size);
 }
 
 void put(const Folder& folder, const char* name, const void* bytes, uint64_t size) {
@@ -84,11 +163,7 @@ class Names {
 // unit's last, a month without VAT on collection, the earlier
 // form's record of a year laid in its first form) is removed, so that no
 // program takes it for this unit's.
-void clear_stale(const Folder& folder, const char* name) {
-  const std::string path = folder.path + name;
-  if (plat::unlink_file(path.c_str()) != 0 && errno != ENOENT)
-    throw std::runtime_error(path + ": " + std::strerror(errno));
-}
+void clear_stale(const Folder& folder, const char* name) { folder.laying.remove(folder.path, name); }
 
 // The files of `templates` of the months after `last` to December removed.
 void clear_months_after(const Folder& folder, const Names& name, int last, std::initializer_list<const char*> templates) {
@@ -437,16 +512,23 @@ std::vector<std::string> clear_stopped_run(const Unit& u, const fs::path& root) 
 
 void lay_out(const Unit& u, const Books& b, const fs::path& root) {
   Names name(u.firm);
-  Folder gl(general_ledger_folder(u, root));
+  Laying laying(general_ledger_folder(u, root).string() + "/", u.firm.code);
+  Folder gl(general_ledger_folder(u, root), laying);
   lay_general_ledger(u, b, gl, name);
-  lay_statements(u, gl, name);
-  lay_suppliers(u, b, Folder(root / "SPL5" / u.firm.folder), name);
-  lay_customers(u, b, Folder(root / "CST5" / u.firm.folder), name);
-  lay_payroll(u, Folder(root / "PAY9" / u.firm.folder), name);
+  lay_suppliers(u, b, Folder(root / "SPL5" / u.firm.folder, laying), name);
+  lay_customers(u, b, Folder(root / "CST5" / u.firm.folder, laying), name);
+  lay_payroll(u, Folder(root / "PAY9" / u.firm.folder, laying), name);
 
   std::vector<builders::RegisterFirm> firms;
   for (const OnCollection& o : u.register_firms) firms.push_back({o.fiscal_code, o.name, days_between(o.from, o.to)});
-  write_bytes(Folder(root / "GLX70"), nume_TVAI, builders::vat_register_file(firms));
+  write_bytes(Folder(root / "GLX70", laying), nume_TVAI, builders::vat_register_file(firms));
+  laying.rename_staged();
+  // The statements record is made from the unit header and the declaration
+  // record as the programs read them, in place: laid after them, under the
+  // same journal.
+  lay_statements(u, gl, name);
+  laying.rename_staged();
+  laying.finish();
 }
 
 }  // namespace sample

@@ -11,7 +11,11 @@ namespace sample {
 
 // Writes <root>/GLX70/<unit>/ (general ledger), <root>/SPL5/<unit>/
 // (supplier ledger), <root>/CST5/<unit>/ (customer ledger),
-// <root>/PAY9/<unit>/ (payroll) and <root>/GLX70/TVAI.FFF.
+// <root>/PAY9/<unit>/ (payroll) and <root>/GLX70/TVAI.FFF as one: every
+// file staged whole before any is put in place, the renames under the
+// laying's journal (replacement::laying_journal). Laid over an existing
+// unit, a stop leaves it as it was, or as laid, or the journal standing
+// for the next laying. The caller holds the unit as its writer.
 void lay_out(const Unit& u, const Books& b, const std::filesystem::path& root);
 
 // Makes a folder and those above it that are missing as the suite makes

@@ -97,14 +97,24 @@ int main(int argc, char** argv) {
     const std::string gl = gl_folder.string() + "/";
     if (const std::string busy = unit_hold_refusal(gl.c_str(), unit.firm.code.c_str(), plat::Hold::writer); !busy.empty())
       throw std::runtime_error(plat::cp852_to_utf8(busy.substr(1)));
-    // A cumulation into the unit stopped in its renames is finished (or its
-    // putting back is) before the unit is laid again: finished later, it
-    // would lay its files over the new ones.
-    std::string settled;
-    switch (replacement::settle_journal(gl.c_str(), replacement::journal_name(unit.firm.code.c_str()), settled)) {
-      case replacement::Settled::refused: throw std::runtime_error(plat::cp852_to_utf8(settled.substr(1)));
-      case replacement::Settled::nothing: break;
-      default: std::printf("mksample: %s\n", plat::cp852_to_utf8(settled.substr(1)).c_str());
+    // A laying of the unit stopped in its renames left files of two layings
+    // under its journal: the unit is laid whole again below, which removes
+    // it. A cumulation into the unit stopped in its renames is finished (or
+    // its putting back is) before the unit is laid again: finished later,
+    // it would lay its files over the new ones.
+    const std::string journal = replacement::journal_name(unit.firm.code.c_str());
+    std::string text;
+    if (try_read_file_whole((gl + journal).c_str(), text) && replacement::laying_journal(text, unit.firm.code)) {
+      std::printf("mksample: generarea unitatii %s fusese oprita in timpul inlocuirii fisierelor (%s%s):"
+                  " unitatea este generata din nou intreaga\n",
+                  unit.firm.code.c_str(), gl.c_str(), journal.c_str());
+    } else {
+      std::string settled;
+      switch (replacement::settle_journal(gl.c_str(), journal, settled)) {
+        case replacement::Settled::refused: throw std::runtime_error(plat::cp852_to_utf8(settled.substr(1)));
+        case replacement::Settled::nothing: break;
+        default: std::printf("mksample: %s\n", plat::cp852_to_utf8(settled.substr(1)).c_str());
+      }
     }
     // What an earlier run stopped on the way left in the unit's folders
     // (the unit held, none of it is being written) is cleared and named.
