@@ -24,6 +24,7 @@
 #include "platform/fileio.h"
 #include "platform/outside.h"
 #include "platform/paths.h"
+#include "records/vat_on_collection.h"
 #include "toolkit/console.h"
 #include "toolkit/program_help.h"
 #include "toolkit/unit_replacement.h"
@@ -359,6 +360,14 @@ void clear_unit_leftovers() {
                                       replace_parent_folder(start.pathd, "CST5")};
   if (std::find(folders.begin(), folders.end(), std::string(start.paths)) == folders.end())
     folders.push_back(start.paths);
+  // The unit's files, and in its data folder its chart of accounts
+  // ("aaCONTrr.BAL", "aaEXPLrr.BAL", "aaKONTrr.BAL"), upper-cased.
+  auto ours = [&unit](const std::string& folder, const std::string& file) {
+    const bool chart = file.size() == 12 && file.compare(8, 4, ".BAL") == 0 &&
+                       (file.compare(2, 4, "CONT") == 0 || file.compare(2, 4, "EXPL") == 0 ||
+                        file.compare(2, 4, "KONT") == 0);
+    return unit_file_of(file, unit) || (chart && folder == start.pathd);
+  };
   // Only a folder that holds one is held for (a hold makes its lock file).
   bool any = false;
   for (const std::string& folder : folders)
@@ -366,17 +375,30 @@ void clear_unit_leftovers() {
       for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       any = any || ((name.find(".OLD-") != std::string::npos || name.find(".NEW-") != std::string::npos ||
                      name.find(".PARTIAL-") != std::string::npos) &&
-                    unit_file_of(name.substr(0, name.find('.', 9) == std::string::npos ? name.size() : name.find('.', 9)),
-                                 unit));
+                    ours(folder, name.substr(0, name.find('.', 9) == std::string::npos ? name.size() : name.find('.', 9))));
     }
-  if (!any) return;
+  // The register of firms on VAT on collection in the folder of the units'
+  // folders (the generator stages it there too): only copies of processes that
+  // have ended go, since it is no one unit's to hold.
+  const std::string data = start.pathd;
+  const size_t parent_end = data.size() < 2 ? std::string::npos : data.find_last_of("\\/", data.size() - 2);
+  const std::string register_folder = parent_end == std::string::npos ? std::string() : data.substr(0, parent_end + 1);
+  std::vector<plat::Leftover> cleared;
+  if (!register_folder.empty() && register_folder != start.pathd)
+    for (plat::Leftover& l : plat::clear_leftovers(
+             register_folder.c_str(),
+             [](const std::string& file, plat::LeftoverKind) { return file == nume_TVAI; }, false, false))
+      cleared.push_back({register_folder + l.name, l.put_back});
+  if (!any) {
+    if (say_leftovers("", cleared)) clrscr();
+    return;
+  }
   const std::string key = unit_key(start.unit_code);
   const bool alone = plat::hold_key(start.pathd, key.c_str(), plat::Hold::reader);
-  std::vector<plat::Leftover> cleared;
   for (const std::string& folder : folders) {
     for (plat::Leftover& l : plat::clear_leftovers(
-             folder.c_str(), [&unit](const std::string& file, plat::LeftoverKind) { return unit_file_of(file, unit); },
-             alone, false))
+             folder.c_str(), [&](const std::string& file, plat::LeftoverKind) { return ours(folder, file); }, alone,
+             false))
       cleared.push_back({folder + l.name, l.put_back});
   }
   if (alone) plat::release_key(start.pathd, key.c_str());

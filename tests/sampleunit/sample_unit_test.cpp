@@ -13,6 +13,7 @@
 #include "records/customer_ledger.h"
 #include "records/supplier_ledger.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/replaced_together.h"
 #include "tests/harness/writer_lock.h"
 #include "tests/sampleunit/refused_edit.h"
 
@@ -528,6 +529,19 @@ TEST(SampleUnit, ACumulationStoppedInItsRenamesIsFinishedBeforeTheUnitIsLaidAgai
 
 // The files of a laid root as the programs read them: what a stopped run
 // leaves beside them (staged, kept and partial copies) aside.
+// The copies a stopped run left below `root`: staged, kept or partial.
+std::vector<std::string> copies_below(const fs::path& root) {
+  std::vector<std::string> copies;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file() && (name.find(".new-") != std::string::npos || name.find(".old-") != std::string::npos ||
+                                name.find(".partial") != std::string::npos))
+      copies.push_back(fs::relative(e.path(), root).string());
+  }
+  std::sort(copies.begin(), copies.end());
+  return copies;
+}
+
 std::map<std::string, std::string> read_as_laid(const fs::path& root) {
   std::map<std::string, std::string> files = files_below(root);
   std::erase_if(files, [](const auto& f) {
@@ -582,6 +596,14 @@ TEST(SampleUnit, AUnitLaidOverAnotherStoppedAnywhereIsEitherWholeOrRefusedUntilL
       ++whole;
       const auto now = read_as_laid(unit);
       EXPECT_TRUE(now == before || now == after) << "the files of two layings, no journal to say so";
+      // What the stopped laying staged, in the unit's folders and beside
+      // the register of firms on VAT on collection, is cleared by the next
+      // program of the unit and named.
+      const bool staged = !copies_below(unit).empty();
+      sb.set_env("DRIVE_C", unit.string());
+      const harness::Run hub = sb.run(bin_dir() / "dchubk26", {"x", "DEMO0326001C:\\GLX70\\DEMO\\"}, "x0");
+      EXPECT_EQ(copies_below(unit), std::vector<std::string>{});
+      EXPECT_EQ(harness::screens_show(hub, "Ramas de la un program oprit"), staged) << hub.screens.front().text();
     } else {
       ++refused;
       const auto mixed = files_below(unit);
