@@ -50,7 +50,8 @@ TEST(ReplacementJournal, AUnitsJournalNamingWhatItsFolderDoesNotAllowIsRefusedUn
   const std::string d = u.data_folder;
   const std::string heads[] = {"CUMULARE DEMO",         "INCHIDERE DEMO", "DECLARATIE DEMO",
                                "REVENIRE DEMO",         "REVENIRE DEMO INCHIDERE",
-                               "REVENIRE DEMO DECLARATIE", "STERGERE DEMO", "CUMULARE ZZZZ"};
+                               "REVENIRE DEMO DECLARATIE", "STERGERE DEMO", "CUMULARE ZZZZ",
+                               "GENERARE DEMO"};
   const std::string forbidden[] = {
       d + "ANTEDEMO.BAL",                             // the unit header
       d + "26XXDEMO.BAL",                             // the declaration record
@@ -142,7 +143,7 @@ TEST(ReplacementJournal, ADeclarationsJournalNamingAnotherDeclarationIsRefused) 
   for (const char* name : {"300_0126.xml", "300_0126.pdf", "394_0126.XML", "FSRQ_2026_1.xml"})
     harness::write_file(xml / name, name);
   harness::write_file(root / "victim.txt", "victim");
-  const std::string heads[] = {"DECLARATIE 0", "REVENIRE 0 DECLARATIE", "CUMULARE 1", "STERGERE 0"};
+  const std::string heads[] = {"DECLARATIE 0", "REVENIRE 0 DECLARATIE", "CUMULARE 1", "STERGERE 0", "GENERARE DEMO"};
   const std::string lines[] = {
       folder + "394_0126.XML\t-\t-",
       folder + "FSRQ_2026_1.xml\t-\t-",
