@@ -15,6 +15,7 @@
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/wrap.h"
+#include "toolkit/yes_no.h"
 
 namespace editor {
 
@@ -205,12 +206,12 @@ void obligations_screen(EditorState& s) {
     draw(s, poz_tax);
     int y = 5 + 5 * (static_cast<int>(slot) - poz_tax);
     char text[16] = "";
+    char mark = 0;
     int key;
     if (c == 0) {
       gotoxy(53, y);
       note.show();
-      // Declared D or N is a choice: a paste makes none.
-      key = read_choice(1, text);
+      key = read_d_n_field(mark);
     } else {
       gotoxy(70, y + c - 1);
       note.show();
@@ -255,16 +256,11 @@ void obligations_screen(EditorState& s) {
     // What the next pass would clear is refused as it is typed.
     const char* outside = out_of_month(impo[slot], s.month);
     if (c == 0) {
-      char l = text[0] == 'd' ? 'D' : text[0] == 'n' ? 'N' : text[0];
-      if (l != 'D' && l != 'N') {
-        eroare("Declarat: D sau N.");
-        continue;
-      }
-      if (l == 'D' && outside) {
+      if (mark == 'D' && outside) {
         eroare(outside);
         continue;
       }
-      head.declared[slot] = l == 'D' ? 1 : 0;
+      head.declared[slot] = mark == 'D' ? 1 : 0;
     } else {
       int64_t v = std::strtoll(text, nullptr, 10);
       if (std::strchr(text, '-')) v = -v;

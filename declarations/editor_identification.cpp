@@ -19,6 +19,7 @@
 #include "toolkit/letters.h"
 #include "toolkit/start_program.h"
 #include "toolkit/wrap.h"
+#include "toolkit/yes_no.h"
 
 namespace editor {
 
@@ -187,9 +188,16 @@ int read_field(EditorState& s, char* out) {
     case 19:
     case 20:
       return citire_numar(1, 0, 0, out);
-    case 21:
-      // VAT on collection, D or N: a choice, which a paste never makes.
-      return read_choice(1, out);
+    case 21: {
+      // VAT on collection, D or N.
+      char answer = 0;
+      const int key = read_d_n_field(answer);
+      if (key == 0) {
+        out[0] = answer;
+        out[1] = '\0';
+      }
+      return key;
+    }
     case 16:
       return cit_text(static_cast<uint8_t>(f.len), out, kIbanField);
     default:
@@ -325,12 +333,10 @@ bool accept(EditorState& s, char* text, bool typed) {
       if (number != 0 && number != 1 && number != 3) return refuse("REDIZEZ: 0, 1 sau 3.");
       id.periods = static_cast<uint8_t>((id.periods & ~3u) | static_cast<unsigned>(number));
       return true;
-    case 21: {
-      char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-      if (c != 'D' && c != 'N') return refuse("TVA la incasare: D sau N.");
-      id.periods = static_cast<uint8_t>(c == 'D' ? id.periods | 4u : id.periods & ~4u);
+    case 21:
+      // "D" or "N", as read_field takes it or stored_text gives it.
+      id.periods = static_cast<uint8_t>(text[0] == 'D' ? id.periods | 4u : id.periods & ~4u);
       return true;
-    }
   }
   (void)f;
   return false;

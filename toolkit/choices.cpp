@@ -206,32 +206,40 @@ int read_da_nu_field(bool& yes) {
   });
 }
 
-bool read_d_n(char shown) {
-  if (shown) {
-    const int x = wherex(), y = wherey();
-    _putch(shown);
-    gotoxy(x, y);
-  }
-  bool yes = false;
-  typed_choice(1, [&] {
+int read_d_n_field(char& answer, bool blank_is_n) {
+  return typed_choice(1, [&] {
     StatusLine note;
     for (;;) {
       const ConsoleKey k = read_console_key();
-      if (shown && !k.ext && k.code == kEnterKey) {
-        yes = shown == 'D';
-        return 0;
-      }
-      const char upper = k.ext ? 0 : static_cast<char>(std::toupper(k.code < 0x80 ? k.code : 0));
-      if (upper == 'D' || upper == 'N') {
-        _putch(k.code);
-        yes = upper == 'D';
+      if (k.ext) return k.code;
+      const int c = k.code;
+      if (c == kEscKey) return 79;
+      if (c == kEnterKey) return 13;
+      const char upper = static_cast<char>(std::toupper(c < 0x80 ? c : 0));
+      if (upper == 'D' || upper == 'N' || (blank_is_n && c == ' ')) {
+        _putch(c);
+        answer = upper == 'D' ? 'D' : 'N';
         return 0;
       }
       note.refuse(kAnswerDN);
+      // The rest of a paste is left to typed_choice, which refuses it whole.
       if (plat::keys_waiting()) return -1;
     }
   });
-  return yes;
+}
+
+bool read_d_n(char shown) {
+  const char cell[2] = {shown, '\0'};
+  char answer = shown;
+  ask_at_cursor(cell, [&](StatusLine& note) {
+    const int rc = read_d_n_field(answer);
+    // Enter takes the letter shown; without one it is refused, as Esc and
+    // the command keys always are.
+    if (rc == 0 || (rc == kEnterKey && shown)) return true;
+    note.refuse(kAnswerDN);
+    return false;
+  });
+  return answer == 'D';
 }
 
 bool read_da_nu() {

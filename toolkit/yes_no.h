@@ -1,6 +1,6 @@
 // The answers of "(Da,Nu)" and "(D,N)" questions and fields: one reading
 // each, for every program (toolkit/choices.cpp). read_da_nu, the question,
-// reads its answer with read_da_nu_field.
+// reads its answer with read_da_nu_field; read_d_n with read_d_n_field.
 #pragma once
 
 // The one reading of a "(Da,Nu)" answer, in the two cells at the cursor,
@@ -14,6 +14,16 @@
 // letter is refused, the letter kept. A paste answers nothing (see
 // typed_choice).
 int read_da_nu_field(bool& yes);
+
+// The one reading of a one-letter D/N answer, in the cell at the cursor,
+// for form fields and questions alike: D or N typed, in either case, is
+// taken at once (0, `answer` 'D' or 'N', the letter shown as typed); with
+// `blank_is_n`, where the form takes a blank for no, a typed blank is an N.
+// Any other character is refused at once (the beep and kAnswerDN) and not
+// kept. Enter (13), Esc (79) and a command key (its scan code) leave the
+// field, as the field editors return them, `answer` untouched. A paste
+// answers nothing (see typed_choice).
+int read_d_n_field(char& answer, bool blank_is_n = false);
 
 // A "(D,N):" question at the cursor: one letter, D or N in either case,
 // taken as typed; any other key is refused at once with kAnswerDN and not

@@ -414,7 +414,7 @@ TEST(Editor, EveryRefusedValueSaysWhyAndKeepsTheStoredOne) {
       {"IBAN with a sign", 16, "RO49AAAA1B3100759384000-\r", "IBAN eronat: numai cifre si litere."},
       {"VAT period 5", 19, "5\r", "Raportare TVA: 0, 1 sau 3."},
       {"REDIZEZ 2", 20, "2\r", "REDIZEZ: 0, 1 sau 3."},
-      {"VAT on collection X", 21, "x\r", "TVA la incasare: D sau N."},
+      {"VAT on collection X", 21, "x", "Raspundeti cu D (da) sau N (nu)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -734,6 +734,15 @@ TEST(Editor, EveryRefusedKeySaysWhyOnTheStatusLine) {
       {"F3 on a mark", quarterly, 2, esc() + harness::kF(3) + esc(),
        "Tasta fara efect: D/N sau suma, Sus/Jos/Enter, PgUp/PgDn, Esc incheie.",
        [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.head(2).declared[0]), 0); }},
+      // A letter other than D or N is refused at once; the d after it is
+      // taken: at VAT on collection (field 21, past the CAEN class typed
+      // anew as of revision 3) and at the mark of 150, a monthly
+      // obligation (PgDn).
+      {"VAT on collection other than D or N", quarterly, 2, repeat(down(), 18) + "6210\r" + down() + down() + "xd" + esc(),
+       "Raspundeti cu D (da) sau N (nu).",
+       [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.id().periods) & 4, 4); }},
+      {"a mark other than D or N", quarterly, 2, esc() + pgdn() + "xd" + esc(), "Raspundeti cu D (da) sau N (nu).",
+       [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.head(2).declared[4]), 1); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -87,6 +87,16 @@ void at_terminal(Keyboard& k, F read, const std::string& codeset = "UTF-8") {
   plat::use_terminal_keys(nullptr);
 }
 
+// What stands in the cell where at_terminal puts the cursor (a row's
+// trailing blanks are not in the screen's text).
+char answer_cell() {
+  const std::string all = plat::screen_text();
+  size_t row10 = 0;
+  for (int i = 1; i < 10; ++i) row10 = all.find('\n', row10) + 1;
+  const size_t end = all.find('\n', row10);
+  return row10 + 9 < end ? all[row10 + 9] : ' ';
+}
+
 TEST(TerminalKeys, AModifiedKeyIsRefusedWithItsNoteInEveryField) {
   for (const std::string& key : kModifiedKeys) {
     SCOPED_TRACE(testing::PrintToString(key));
@@ -206,6 +216,42 @@ TEST(TerminalKeys, ADaNuFieldLeavesWithTheFormsKeys) {
   }
 }
 
+// A one-letter D/N field of a form: the letter taken at once, any other
+// refused at once and not kept; a blank only where the form takes it for
+// no; the form's keys leave it as the field editors return them.
+TEST(TerminalKeys, ADNFieldTakesOneLetterAndLeavesWithTheFormsKeys) {
+  struct Case {
+    const char* name;
+    bool blank_is_n;
+    std::vector<std::string> reads;
+    int rc;
+    char answer;
+    bool refused;
+  } const cases[] = {
+      {"d", false, {"d"}, 0, 'D', false},
+      {"N", false, {"N"}, 0, 'N', false},
+      {"x and a blank refused, then n", false, {"x", " ", "n"}, 0, 'N', true},
+      {"a blank for no", true, {" "}, 0, 'N', false},
+      {"Enter", false, {"\r"}, 13, 0, false},
+      {"Esc after a refused letter", false, {"a", "\x1b"}, 79, 0, true},
+      {"Up", false, {"\x1b[A"}, 72, 0, false},
+      {"PgDn", false, {"\x1b[6~"}, 81, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Keyboard k(c.reads);
+    char answer = 0;
+    int rc = -1;
+    at_terminal(k, [&] { rc = read_d_n_field(answer, c.blank_is_n); });
+    EXPECT_EQ(rc, c.rc);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(k.noted(kAnswerDN), c.refused);
+    EXPECT_EQ(k.left(), 0u);
+    // A refused letter is not kept in the cell.
+    EXPECT_EQ(answer_cell(), rc == 0 ? c.reads.back()[0] : ' ');
+  }
+}
+
 // A "(D,N)" question takes the one letter; any other key is refused at
 // once. A letter shown is what Enter takes; a letter typed replaces it.
 TEST(TerminalKeys, ADNQuestionTakesOneLetter) {
@@ -231,10 +277,7 @@ TEST(TerminalKeys, ADNQuestionTakesOneLetter) {
     at_terminal(k, [&] { yes = read_d_n(c.shown); });
     EXPECT_EQ(yes, c.yes);
     EXPECT_EQ(k.left(), 0u);
-    const std::string all = plat::screen_text();
-    size_t row10 = 0;
-    for (int i = 1; i < 10; ++i) row10 = all.find('\n', row10) + 1;
-    EXPECT_EQ(all[row10 + 9], c.cell);
+    EXPECT_EQ(answer_cell(), c.cell);
   }
 }
 

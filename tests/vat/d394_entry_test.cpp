@@ -685,6 +685,8 @@ TEST(D394Entry, vde39426_SectionGridsStoreWhatIsTyped) {
   };
   auto rights_before = [] {
     auto r = d394::blank<d394_rights_record>(d394::kRights);
+    r.flags[1][0] = 1;   // N after a refused X clears it
+    r.flags[2][0] = 1;   // so does a blank
     r.flags[5][0] = 1;   // no field of the form: zeroed when passed
     r.flags[15][0] = 1;  // not reached: kept
     return d394::record_of(r);
@@ -735,11 +737,12 @@ TEST(D394Entry, vde39426_SectionGridsStoreWhatIsTyped) {
        }},
       {"DR", {rights_before()},
        // Rows 1-5 offer the yes/no cell only, row 6 the rates; X beeps.
-       "DRDXN\rD\rD" + kEsc,
+       "DRDXN D\rD" + kEsc,
        [&](const Records& all) {
          auto r = d394::as<d394_rights_record>(first(all, d394::kRights));
          EXPECT_EQ(by_value(r.flags[0][0]), 1);
          EXPECT_EQ(by_value(r.flags[1][0]), 0);
+         EXPECT_EQ(by_value(r.flags[2][0]), 0);
          EXPECT_EQ(by_value(r.flags[3][0]), 1);
          EXPECT_EQ(by_value(r.flags[5][0]), 0);
          EXPECT_EQ(by_value(r.flags[5][1]), 1);

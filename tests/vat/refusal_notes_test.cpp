@@ -179,9 +179,14 @@ TEST(RefusalNotes, vde39426_PartnerLinesSayWhy) {
       {"a personal code for a VAT payer", "DFAF1\r1\r21\r" + std::string("1800101123456\r") + kEsc + kEsc,
        "Platitorul de TVA (tip 1) se declara cu CUI, nu cu CNP.",
        [](const Records& all) { EXPECT_EQ(by_value(only_line(all).fiscal_code), 0.0); }},
-      {"reverse charge neither D nor N", "DFAF1\r1\r21\r" + std::string("20000005\r") + "1\r100\r21\r" + "X" + kEsc + kEsc,
+      // Each of the two cells: a letter refused at once, then d taken.
+      {"reverse charge and VAT on collection neither D nor N",
+       "DFAF1\r1\r21\r" + std::string("20000005\r") + "1\r100\r21\r" + "Xdxd" + kEsc + kEsc,
        "Raspundeti cu D (da) sau N (nu).",
-       [](const Records& all) { EXPECT_EQ(by_value(only_line(all).reverse_charge), 0); }},
+       [](const Records& all) {
+         EXPECT_EQ(by_value(only_line(all).reverse_charge), 2);
+         EXPECT_EQ(by_value(only_line(all).line_flags) & 1, 1);
+       }},
       {"Romania for a foreign partner", "DFAC3\r1\r21\r" + std::string("0\r1\r100\r21\r") + "FIRMA\r" + "RO\r" + kEsc + kEsc,
        "Partenerul strain (tip 3 sau 4) nu poate avea tara RO.",
        [](const Records& all) { EXPECT_EQ(std::string(only_line(all).country, 2), "RO"); }},
@@ -233,7 +238,13 @@ TEST(RefusalNotes, vde39426_SectionFormsSayWhy) {
        }},
       {"VM: Esc in a base", "VM1\r5\r" + kEsc + std::string(8, '\r') + kEsc,
        "Esc trece la luna urmatoare numai din primele doua casute.", nullptr},
-      {"AD: neither D nor N", "ADX" + kEsc + kEsc, "Raspundeti cu D (da) sau N (nu).", nullptr},
+      // X refused, then D declares the activity: a total of 500.
+      {"AD: neither D nor N", "ADXD500\r" + kEsc + kEsc + kEsc, "Raspundeti cu D (da) sau N (nu).",
+       [](const Records& all) {
+         auto a = d394::as<d394_activity_record>(with_code(all, d394::kActivity).at(0));
+         EXPECT_EQ(by_value(a.caen), 1071u);
+         EXPECT_EQ(by_value(a.supplies[0]), 500.0);
+       }},
       {"AD: Up at the first row", "AD" + kUp + kEsc + kEsc, "Sunteti pe primul rand al listei.", nullptr},
       {"AD: a key that is no command", "AD" + kF1 + kEsc + kEsc,
        "Tastati D (desfasurata) sau N, sagetile sus/jos, Enter sau Esc.", nullptr},

@@ -14,6 +14,7 @@
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/numbers.h"
+#include "toolkit/yes_no.h"
 #include "vat/d394/lists.h"
 #include "vat/d394/messages.h"
 #include "vat/d394/tables.h"
@@ -138,18 +139,13 @@ void run_grid(std::vector<Cell>& cells, const std::function<void()>& draw, const
     double v = 0;
     int k;
     if (c.letter) {
-      char buf[4] = "";
+      char l = 0;
       gotoxy(c.x, c.y);
       textattr(0x70);
-      // A D/N cell is a choice: a paste makes none.
-      k = read_choice(1, buf);
+      // D, or N or a blank for no.
+      k = read_d_n_field(l, true);
       textattr(0x1F);
       if (k == kAccepted) {
-        char l = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[0])));
-        if (l != 'D' && l != 'N' && l != ' ') {
-          note.refuse(kAnswerDN);
-          continue;
-        }
         c.set(l == 'D' ? 1 : 0);
         dir = 1;
         ++i;
@@ -628,9 +624,10 @@ void activitati(EntryState& s) {
   for (;;) {
     draw_list();
     note.show();
-    char buf[4] = "";
+    char l = 0;
     gotoxy(kLetterX, kFirstRow + cur);
-    int k = read_choice(1, buf);
+    // D declares the activity; N or a blank removes it.
+    int k = read_d_n_field(l, true);
     if (k == kEscKey) break;
     if (k == kUp) {
       if (cur == 0) note.refuse(d394::kFirstRow);
@@ -645,13 +642,8 @@ void activitati(EntryState& s) {
       note.refuse(kActivityKeys);
       continue;
     }
-    char l = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[0])));
-    if (l == 'N' || l == ' ') {
+    if (l == 'N') {
       act[cur] = Declared{};
-      continue;
-    }
-    if (l != 'D') {
-      note.refuse(kAnswerDN);
       continue;
     }
     act[cur].on = true;

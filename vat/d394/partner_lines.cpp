@@ -12,6 +12,7 @@
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/letters.h"
+#include "toolkit/yes_no.h"
 #include "vat/d394/lists.h"
 #include "vat/d394/messages.h"
 #include "vat/transaction.h"
@@ -266,7 +267,7 @@ void LineEditor::products(const partner_line& l, int line) {
 int LineEditor::letter(int x, int y, char& c) {
   char buf[4] = "";
   gotoxy(x, y);
-  // F/C and D/N are choices: a paste makes none.
+  // F/C is a choice: a paste makes none.
   int k = read_choice(1, buf);
   if (k == kAccepted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[0])));
   return k;
@@ -453,22 +454,19 @@ int LineEditor::field(partner_line& l, int f) {
         return pass();
       }
       box_at(40, 1, {f == 9 ? "Taxare inversa ?" : "TVA la incasare ?"});
-      int k = letter(f == 9 ? kReverseX : kCollectionX, y, ch);
+      gotoxy(f == 9 ? kReverseX : kCollectionX, y);
+      int k = read_d_n_field(ch);
       if (f == 9 && l.side == 2) {
         // A sale's reverse charge and its rate go together: yes at 0 %, no
         // at any other rate.
         const bool keep = keeps(k);
         const bool reverse = keep ? l.reverse_charge == 2 : ch == 'D';
-        if ((keep || (k == kAccepted && (ch == 'D' || ch == 'N'))) && reverse != (l.vat_rate == 0)) {
+        if ((keep || k == kAccepted) && reverse != (l.vat_rate == 0)) {
           note_.refuse(l.vat_rate == 0 ? kZeroRateIsReverse : kReverseSaleAtZero);
           return f;
         }
       }
       if (keys(k, next)) return next;
-      if (ch != 'D' && ch != 'N') {
-        note_.refuse(kAnswerDN);
-        return f;
-      }
       if (f == 9) l.reverse_charge = ch == 'D' ? 2 : 1;
       else if (ch == 'D') l.line_flags |= 1;
       else l.line_flags &= static_cast<uint8_t>(~1u);
