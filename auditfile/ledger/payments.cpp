@@ -343,11 +343,17 @@ NoteLineOwner note_line_owner(const PaymentPartners& partners, uint32_t code, ui
 
 DocumentPostings::DocumentPostings(const PaymentPartners& partners)
     : markup_(impachetez_cont("378")), not_due_(impachetez_cont("4428")), collected_(impachetez_cont("44282")) {
+  // A ledger's partners share a few accounts: one like the last kept is
+  // not kept again, so that what is sorted below is about as many as the
+  // accounts themselves.
+  const auto keep = [](std::vector<uint32_t>& v, const payment_partner_record* r) {
+    // The record is packed: its account is copied, never bound by reference.
+    if (r && (v.empty() || v.back() != r->account)) v.push_back(uint32_t{r->account});
+  };
   for (uint32_t code = 1; code < 65536; ++code) {
     const auto c = static_cast<uint16_t>(code);
-    // The record is packed: its account is copied, never bound by reference.
-    if (const payment_partner_record* r = partners.caut_cl(c)) customers_.push_back(uint32_t{r->account});
-    if (const payment_partner_record* r = partners.caut_fr(c)) suppliers_.push_back(uint32_t{r->account});
+    keep(customers_, partners.caut_cl(c));
+    keep(suppliers_, partners.caut_fr(c));
   }
   const auto counters = [](std::span<const uint32_t> destinations, std::initializer_list<const char*> vat) {
     std::vector<uint32_t> v(destinations.begin(), destinations.end());
@@ -385,35 +391,33 @@ bool DocumentPostings::posted(uint16_t number, uint32_t debit, uint32_t credit) 
                                 counter(supplier_counters_, debit));
 }
 
-std::vector<CompensationNote> read_compensations(const char* folder, unsigned month, unsigned year,
-                                                 const PaymentPartners& partners) {
-  std::vector<CompensationNote> found;
-  // Without partner records (none read, or codes only kept) no line is a
-  // partner's.
-  if (partners.work().empty()) return found;
-  FileName journal = patch_name(nume_doc, {.year = static_cast<int>(year), .month = static_cast<int>(month)});
-  if (!record_file_exists(folder, journal)) return found;
+namespace {
+
+// A row of a journal as a compensation (read_compensations), its place
+// among its note's not yet counted; false for any other row. Rows that
+// name no partner, or post money, are passed over first.
+bool compensation_row(const journal_entry& n, const PaymentPartners& partners, const DocumentPostings& postings,
+                      CompensationNote& out) {
+  const uint32_t partner = n.partner;
+  const uint16_t number = n.number;
+  if (partner == 0 || number == 0) return false;
   // The accounts a partner's line can stand on, the partners' own (a few
   // for every partner) and the advances': a row of the register's notes
   // (a bank or cash account on one side) is passed over without looking
   // its partner up.
-  const DocumentPostings postings(partners);
-  scan_records<journal_entry>(folder, journal, [&](const journal_entry& n) {
-    // Most rows name no partner, or post money: passed over first.
-    const uint32_t partner = n.partner;
-    const uint16_t number = n.number;
-    if (partner == 0 || number == 0) return;
-    const uint32_t debit = n.debit, credit = n.credit;
-    if (!postings.partners_account(debit) || !postings.partners_account(credit) ||
-        postings.posted(number, debit, credit))
-      return;
-    const double amount = n.amount;
-    if (off_balance(debit) || off_balance(credit) || !std::isfinite(amount) || amount == 0) return;
-    const NoteLineOwner d = note_line_owner(partners, partner, debit), c = note_line_owner(partners, partner, credit);
-    if (!d.partner || !c.partner || d.supplier == c.supplier) return;
-    found.push_back({number, n.day, n.month, 0, static_cast<uint16_t>(partner), debit, credit, d.supplier, amount});
-  });
-  // A note of several compensations: each its place, in journal order.
+  const uint32_t debit = n.debit, credit = n.credit;
+  if (!postings.partners_account(debit) || !postings.partners_account(credit) || postings.posted(number, debit, credit))
+    return false;
+  const double amount = n.amount;
+  if (off_balance(debit) || off_balance(credit) || !std::isfinite(amount) || amount == 0) return false;
+  const NoteLineOwner d = note_line_owner(partners, partner, debit), c = note_line_owner(partners, partner, credit);
+  if (!d.partner || !c.partner || d.supplier == c.supplier) return false;
+  out = {number, n.day, n.month, 0, static_cast<uint16_t>(partner), debit, credit, d.supplier, amount};
+  return true;
+}
+
+// A note of several compensations: each its place, in journal order.
+void number_places(std::vector<CompensationNote>& found) {
   struct Count {
     uint16_t of_note = 0, seen = 0;
   };
@@ -422,6 +426,26 @@ std::vector<CompensationNote> read_compensations(const char* folder, unsigned mo
   for (const CompensationNote& c : found) ++counts[key(c)].of_note;
   for (CompensationNote& c : found)
     if (Count& n = counts[key(c)]; n.of_note > 1) c.place = ++n.seen;
+}
+
+// Without partner records (none read, or codes only kept) no line is a
+// partner's, and no row a compensation.
+bool compensations_possible(const PaymentPartners& partners) { return !partners.work().empty(); }
+
+}  // namespace
+
+std::vector<CompensationNote> read_compensations(const char* folder, unsigned month, unsigned year,
+                                                 const PaymentPartners& partners) {
+  std::vector<CompensationNote> found;
+  if (!compensations_possible(partners)) return found;
+  FileName journal = patch_name(nume_doc, {.year = static_cast<int>(year), .month = static_cast<int>(month)});
+  if (!record_file_exists(folder, journal)) return found;
+  const DocumentPostings postings(partners);
+  scan_records<journal_entry>(folder, journal, [&](const journal_entry& n) {
+    CompensationNote c;
+    if (compensation_row(n, partners, postings, c)) found.push_back(c);
+  });
+  number_places(found);
   return found;
 }
 
@@ -631,10 +655,16 @@ struct WordHash {
   uint64_t operator()(uint64_t k) const { return k; }
 };
 
+// The note of each entry: a note of the entry's partner first, then any
+// other, each taken once, in journal order; and, in the same reading of
+// the month's journal, when `compensations` is given, the month's
+// compensations, as read_compensations finds them.
 void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsigned year, PaymentReferences& refs,
-                const DocumentPostings& postings, PassMemory& memory) {
-  FileName journal = patch_name(nume_doc, {.month = static_cast<int>(month)});
+                const PaymentPartners& partners, const DocumentPostings& postings,
+                std::vector<CompensationNote>* compensations, PassMemory& memory) {
+  FileName journal = patch_name(nume_doc, {.year = static_cast<int>(year), .month = static_cast<int>(month)});
   if (!record_file_exists(start.pathd, journal)) return;
+  if (compensations && !compensations_possible(partners)) compensations = nullptr;
   // The payments' keys, each once: a key's number is the group of the
   // payments of that key.
   auto key_of = [&](const cash_bank_entry& e) {
@@ -655,6 +685,8 @@ void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsig
   notes.reserve(payments.size());
   const unsigned year2 = year % 100;
   scan_records<journal_entry>(start.pathd, journal, [&](const journal_entry& n) {
+    if (compensations)
+      if (CompensationNote c; compensation_row(n, partners, postings, c)) compensations->push_back(c);
     const uint16_t number = n.number;
     const double amount = n.amount;
     if (number == 0 || n.year != year2) return;
@@ -667,6 +699,7 @@ void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsig
     if (g == groups.kNone || off_balance(debit) || off_balance(credit)) return;
     notes.push_back({g, n.partner, number});
   });
+  if (compensations) number_places(*compensations);
 
   // The entry's partner's notes first, then any of its group: a list per
   // group and partner of the notes in journal order, then one per group;
@@ -1118,21 +1151,23 @@ void find_documents(std::span<const cash_bank_entry> payments, std::span<const C
 
 }  // namespace
 
-PaymentReferences find_payment_references(std::span<const cash_bank_entry> payments,
-                                          std::span<const CompensationNote> compensations, unsigned month,
-                                          unsigned year, const LedgerFolders& folders,
-                                          const DocumentPostings& postings) {
+FoundPayments find_payment_references(std::span<const cash_bank_entry> payments, bool with_compensations,
+                                      unsigned month, unsigned year, const LedgerFolders& folders,
+                                      const PaymentPartners& partners) {
   // Room for the references and for what either pass takes of its tables
   // for a typical register (about a hundred bytes a payment and each of
   // its keys), then for the texts the payments are written with (a table
   // of partners by code and their texts). The references are made first:
   // each pass gives back what it took.
   auto memory = std::make_shared<PassMemory>(320 * (payments.size() + 1) + (size_t{1} << 20));
-  PaymentReferences refs(payments.size(), compensations.size(), memory);
-  find_notes(payments, month, year, refs, postings, *memory);
-  find_shared_notes(payments, month, year, refs, postings);
-  find_documents(payments, compensations, month, folders, refs, *memory);
-  return refs;
+  FoundPayments found{{}, PaymentReferences(payments.size(), memory)};
+  const DocumentPostings postings(partners);
+  find_notes(payments, month, year, found.refs, partners, postings,
+             with_compensations ? &found.compensations : nullptr, *memory);
+  find_shared_notes(payments, month, year, found.refs, postings);
+  found.refs.add_compensations(found.compensations.size());
+  find_documents(payments, found.compensations, month, folders, found.refs, *memory);
+  return found;
 }
 
 // ---- lines ----
