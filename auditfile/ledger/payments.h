@@ -534,13 +534,12 @@ class PaymentWriter {
   void write(const CompensationNote& c, const PaymentReferences& refs, size_t at);
 
  private:
-  // Payments written while the partner texts of a later one are fetched
-  // into the cache: the partners of a register come in no order, and each
-  // lookup would otherwise wait for memory. Two steps: where a partner's
-  // texts are, then, kFetchAhead payments later, the texts themselves.
-  static constexpr size_t kFetchAhead = 8;
-  void fetch_partner_texts(const cash_bank_entry& e) const;
-  void fetch_texts(const cash_bank_entry& e) const;
+  // The partner texts of a payment, where they are and the texts
+  // themselves, read ahead of its writing with those of a batch of
+  // payments (visit_in_batches): the partners of a register come in no
+  // order, and each lookup would wait for memory. Returns what it read,
+  // summed.
+  uint32_t fetch_texts(const cash_bank_entry& e) const;
   // Makes the texts of the partners the payments name in the order of
   // their work records, when the payments are many: a pass over the
   // records front to back costs less than looking each up at random.
