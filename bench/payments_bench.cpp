@@ -12,7 +12,10 @@
 //   SUITE_BENCH_SMALL=1                2,000 entries, one round
 //   PAYMENTS_BENCH_ROUNDS=n            rounds counted (default 9), after one
 //                                      that is not
-//   PAYMENTS_BENCH_KEEP=1              keeps the generated unit
+//   PAYMENTS_BENCH_KEEP=1              keeps the generated unit, and beside
+//                                      each step's D406 file its bytes
+//                                      before the step (.before) and after
+//                                      its last run (.after)
 //   SUITE_BIN_DIR                      where the programs are
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -189,10 +192,12 @@ struct BenchUnit {
     write_bytes(keys, "\r\rk");
   }
   ~BenchUnit() {
-    if (!std::getenv("PAYMENTS_BENCH_KEEP")) fs::remove_all(root);
+    if (!keep()) fs::remove_all(root);
   }
+  static bool keep() { return std::getenv("PAYMENTS_BENCH_KEEP") != nullptr; }
 
   fs::path d406(int month) const { return d406_dir / ("406_0" + std::to_string(month) + "26.xml"); }
+  fs::path kept(int month, const char* suffix) const { return d406(month).string() + suffix; }
 
   // Runs a program for a month, the file reset to what the earlier pieces
   // leave for it (the bytes they write for a unit without books of the
@@ -201,6 +206,7 @@ struct BenchUnit {
     harness::D406Unit period;
     period.month = month;
     opening = harness::write_d406_before(d406(month), program, period).size();
+    if (keep()) fs::copy_file(d406(month), kept(month, ".before"), fs::copy_options::overwrite_existing);
     char params[64];
     std::snprintf(params, sizeof params, "DEMO%02d26001C:\\GLX70\\DEMO\\", month);
     // Dirty pages of the file reset above, or of the floor's file, are
@@ -264,8 +270,11 @@ std::vector<StepFigures> measure_all(const std::vector<Step>& steps) {
         }
         out[i].written = out[i].failed_status != 0 ? 0 : size - opening;
         // Its pages, still to be written back, are dropped so that dd
-        // does not wait for them.
-        fs::remove(u.d406(st.month));
+        // does not wait for them (kept, the step has made them durable).
+        if (BenchUnit::keep())
+          fs::rename(u.d406(st.month), u.kept(st.month, ".after"), ec);
+        else
+          fs::remove(u.d406(st.month));
         return r;
       };
       // Each step makes what it appends durable before it ends: the floor

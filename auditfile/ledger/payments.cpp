@@ -343,11 +343,17 @@ NoteLineOwner note_line_owner(const PaymentPartners& partners, uint32_t code, ui
 
 DocumentPostings::DocumentPostings(const PaymentPartners& partners)
     : markup_(impachetez_cont("378")), not_due_(impachetez_cont("4428")), collected_(impachetez_cont("44282")) {
+  // A ledger's partners share a few accounts: one like the last kept is
+  // not kept again, so that what is sorted below is about as many as the
+  // accounts themselves.
+  const auto keep = [](std::vector<uint32_t>& v, const payment_partner_record* r) {
+    // The record is packed: its account is copied, never bound by reference.
+    if (r && (v.empty() || v.back() != r->account)) v.push_back(uint32_t{r->account});
+  };
   for (uint32_t code = 1; code < 65536; ++code) {
     const auto c = static_cast<uint16_t>(code);
-    // The record is packed: its account is copied, never bound by reference.
-    if (const payment_partner_record* r = partners.caut_cl(c)) customers_.push_back(uint32_t{r->account});
-    if (const payment_partner_record* r = partners.caut_fr(c)) suppliers_.push_back(uint32_t{r->account});
+    keep(customers_, partners.caut_cl(c));
+    keep(suppliers_, partners.caut_fr(c));
   }
   const auto counters = [](std::span<const uint32_t> destinations, std::initializer_list<const char*> vat) {
     std::vector<uint32_t> v(destinations.begin(), destinations.end());
@@ -385,35 +391,33 @@ bool DocumentPostings::posted(uint16_t number, uint32_t debit, uint32_t credit) 
                                 counter(supplier_counters_, debit));
 }
 
-std::vector<CompensationNote> read_compensations(const char* folder, unsigned month, unsigned year,
-                                                 const PaymentPartners& partners) {
-  std::vector<CompensationNote> found;
-  // Without partner records (none read, or codes only kept) no line is a
-  // partner's.
-  if (partners.work().empty()) return found;
-  FileName journal = patch_name(nume_doc, {.year = static_cast<int>(year), .month = static_cast<int>(month)});
-  if (!record_file_exists(folder, journal)) return found;
+namespace {
+
+// A row of a journal as a compensation (read_compensations), its place
+// among its note's not yet counted; false for any other row. Rows that
+// name no partner, or post money, are passed over first.
+bool compensation_row(const journal_entry& n, const PaymentPartners& partners, const DocumentPostings& postings,
+                      CompensationNote& out) {
+  const uint32_t partner = n.partner;
+  const uint16_t number = n.number;
+  if (partner == 0 || number == 0) return false;
   // The accounts a partner's line can stand on, the partners' own (a few
   // for every partner) and the advances': a row of the register's notes
   // (a bank or cash account on one side) is passed over without looking
   // its partner up.
-  const DocumentPostings postings(partners);
-  scan_records<journal_entry>(folder, journal, [&](const journal_entry& n) {
-    // Most rows name no partner, or post money: passed over first.
-    const uint32_t partner = n.partner;
-    const uint16_t number = n.number;
-    if (partner == 0 || number == 0) return;
-    const uint32_t debit = n.debit, credit = n.credit;
-    if (!postings.partners_account(debit) || !postings.partners_account(credit) ||
-        postings.posted(number, debit, credit))
-      return;
-    const double amount = n.amount;
-    if (off_balance(debit) || off_balance(credit) || !std::isfinite(amount) || amount == 0) return;
-    const NoteLineOwner d = note_line_owner(partners, partner, debit), c = note_line_owner(partners, partner, credit);
-    if (!d.partner || !c.partner || d.supplier == c.supplier) return;
-    found.push_back({number, n.day, n.month, 0, static_cast<uint16_t>(partner), debit, credit, d.supplier, amount});
-  });
-  // A note of several compensations: each its place, in journal order.
+  const uint32_t debit = n.debit, credit = n.credit;
+  if (!postings.partners_account(debit) || !postings.partners_account(credit) || postings.posted(number, debit, credit))
+    return false;
+  const double amount = n.amount;
+  if (off_balance(debit) || off_balance(credit) || !std::isfinite(amount) || amount == 0) return false;
+  const NoteLineOwner d = note_line_owner(partners, partner, debit), c = note_line_owner(partners, partner, credit);
+  if (!d.partner || !c.partner || d.supplier == c.supplier) return false;
+  out = {number, n.day, n.month, 0, static_cast<uint16_t>(partner), debit, credit, d.supplier, amount};
+  return true;
+}
+
+// A note of several compensations: each its place, in journal order.
+void number_places(std::vector<CompensationNote>& found) {
   struct Count {
     uint16_t of_note = 0, seen = 0;
   };
@@ -422,6 +426,26 @@ std::vector<CompensationNote> read_compensations(const char* folder, unsigned mo
   for (const CompensationNote& c : found) ++counts[key(c)].of_note;
   for (CompensationNote& c : found)
     if (Count& n = counts[key(c)]; n.of_note > 1) c.place = ++n.seen;
+}
+
+// Without partner records (none read, or codes only kept) no line is a
+// partner's, and no row a compensation.
+bool compensations_possible(const PaymentPartners& partners) { return !partners.work().empty(); }
+
+}  // namespace
+
+std::vector<CompensationNote> read_compensations(const char* folder, unsigned month, unsigned year,
+                                                 const PaymentPartners& partners) {
+  std::vector<CompensationNote> found;
+  if (!compensations_possible(partners)) return found;
+  FileName journal = patch_name(nume_doc, {.year = static_cast<int>(year), .month = static_cast<int>(month)});
+  if (!record_file_exists(folder, journal)) return found;
+  const DocumentPostings postings(partners);
+  scan_records<journal_entry>(folder, journal, [&](const journal_entry& n) {
+    CompensationNote c;
+    if (compensation_row(n, partners, postings, c)) found.push_back(c);
+  });
+  number_places(found);
   return found;
 }
 
@@ -437,6 +461,26 @@ int64_t whole_hundredths(double amount) {
 }
 
 namespace {
+
+// Random lookups in tables larger than the cache, made a batch of items at
+// a time: first every item's reads of the batch, `fetch(i)`, which do not
+// wait on each other, so that their waits for memory overlap (one wait a
+// batch rather than one an item; a prefetch instruction alone does not
+// bring the lines on every machine), then `visit(i)` for each item in
+// order. `fetch` returns what it read, summed.
+constexpr size_t kBatch = 16;
+template <class Fetch, class Visit>
+void visit_in_batches(size_t n, Fetch fetch, Visit visit) {
+  // What the reads read, kept where no compiler may leave them unmade.
+  [[maybe_unused]] volatile uint32_t fetched = 0;
+  for (size_t from = 0; from < n; from += kBatch) {
+    const size_t to = std::min(n, from + kBatch);
+    uint32_t sum = 0;
+    for (size_t i = from; i < to; ++i) sum += fetch(i);
+    fetched = sum;
+    for (size_t i = from; i < to; ++i) visit(i);
+  }
+}
 
 // Memory for the tables the references are found with: one block, in
 // large pages when it takes half of one, handed out front to back; what a
@@ -525,11 +569,20 @@ class KeyNumbers {
   }
   size_t size() const { return keys_.size(); }
   const PassVector<Key>& keys() const { return keys_; }
+  // The reads a key's lookup starts with, its first slot and the key that
+  // slot names, made ahead of its add or find (visit_in_batches): the
+  // tables are larger than the cache and looked up at random. Returns
+  // what it read, summed.
+  uint32_t fetch(const Key& k) const {
+    const uint32_t s = slots_[first_slot(k)];
+    return s == 0 ? 0 : s + *reinterpret_cast<const unsigned char*>(&keys_[s - 1]);
+  }
 
  private:
+  size_t first_slot(const Key& k) const { return static_cast<size_t>(mixed(Hash{}(k))) & (slots_.size() - 1); }
   size_t slot(const Key& k) const {
     const size_t mask = slots_.size() - 1;
-    size_t at = static_cast<size_t>(mixed(Hash{}(k))) & mask;
+    size_t at = first_slot(k);
     while (slots_[at] != 0 && !(keys_[slots_[at] - 1] == k)) at = (at + 1) & mask;
     return at;
   }
@@ -631,10 +684,16 @@ struct WordHash {
   uint64_t operator()(uint64_t k) const { return k; }
 };
 
+// The note of each entry: a note of the entry's partner first, then any
+// other, each taken once, in journal order; and, in the same reading of
+// the month's journal, when `compensations` is given, the month's
+// compensations, as read_compensations finds them.
 void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsigned year, PaymentReferences& refs,
-                const DocumentPostings& postings, PassMemory& memory) {
-  FileName journal = patch_name(nume_doc, {.month = static_cast<int>(month)});
+                const PaymentPartners& partners, const DocumentPostings& postings,
+                std::vector<CompensationNote>* compensations, PassMemory& memory) {
+  FileName journal = patch_name(nume_doc, {.year = static_cast<int>(year), .month = static_cast<int>(month)});
   if (!record_file_exists(start.pathd, journal)) return;
+  if (compensations && !compensations_possible(partners)) compensations = nullptr;
   // The payments' keys, each once: a key's number is the group of the
   // payments of that key.
   auto key_of = [&](const cash_bank_entry& e) {
@@ -643,7 +702,9 @@ void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsig
   PassMemory::Pass pass(memory);
   KeyNumbers<PostingKey, PostingKeyHash> groups(payments.size(), &memory);
   PassVector<uint32_t> group_of(payments.size(), &memory);
-  for (size_t i = 0; i < payments.size(); ++i) group_of[i] = groups.add(key_of(payments[i]));
+  visit_in_batches(
+      payments.size(), [&](size_t i) { return groups.fetch(key_of(payments[i])); },
+      [&](size_t i) { group_of[i] = groups.add(key_of(payments[i])); });
   // A line is passed over by its date and accounts first, then by its
   // whole key.
   HashBits accounts(groups.size(), &memory), keys(groups.size(), &memory);
@@ -654,7 +715,27 @@ void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsig
   PassVector<Candidate> notes(&memory);
   notes.reserve(payments.size());
   const unsigned year2 = year % 100;
+  // The lines that may post a payment are looked up a batch at a time,
+  // in journal order.
+  struct Waiting {
+    PostingKey key;
+    uint32_t partner;
+    uint16_t number;
+  };
+  std::array<Waiting, kBatch> waiting;
+  size_t queued = 0;
+  const auto look_up = [&] {
+    visit_in_batches(
+        queued, [&](size_t w) { return groups.fetch(waiting[w].key); },
+        [&](size_t w) {
+          if (const uint32_t g = groups.find(waiting[w].key); g != groups.kNone)
+            notes.push_back({g, waiting[w].partner, waiting[w].number});
+        });
+    queued = 0;
+  };
   scan_records<journal_entry>(start.pathd, journal, [&](const journal_entry& n) {
+    if (compensations)
+      if (CompensationNote c; compensation_row(n, partners, postings, c)) compensations->push_back(c);
     const uint16_t number = n.number;
     const double amount = n.amount;
     if (number == 0 || n.year != year2) return;
@@ -662,11 +743,12 @@ void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsig
     if (partner_note(number) && postings.posted(number, debit, credit)) return;
     if (!accounts.may_hold(posting_accounts_hash(n.month, n.day, debit, credit)) || !std::isfinite(amount)) return;
     const PostingKey k{n.month, n.day, debit, credit, whole_hundredths(amount)};
-    if (!keys.may_hold(PostingKeyHash{}(k))) return;
-    const uint32_t g = groups.find(k);
-    if (g == groups.kNone || off_balance(debit) || off_balance(credit)) return;
-    notes.push_back({g, n.partner, number});
+    if (!keys.may_hold(PostingKeyHash{}(k)) || off_balance(debit) || off_balance(credit)) return;
+    waiting[queued++] = {k, n.partner, number};
+    if (queued == kBatch) look_up();
   });
+  look_up();
+  if (compensations) number_places(*compensations);
 
   // The entry's partner's notes first, then any of its group: a list per
   // group and partner of the notes in journal order, then one per group;
@@ -674,7 +756,10 @@ void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsig
   const auto group_and_partner = [](uint32_t group, uint32_t partner) { return uint64_t{group} << 32 | partner; };
   KeyNumbers<uint64_t, WordHash> pairs(notes.size(), &memory);
   PassVector<uint32_t> list_of(notes.size(), &memory);
-  for (size_t at = 0; at < notes.size(); ++at) list_of[at] = pairs.add(group_and_partner(notes[at].group, notes[at].partner));
+  const auto pair_of_note = [&](size_t at) { return group_and_partner(notes[at].group, notes[at].partner); };
+  visit_in_batches(
+      notes.size(), [&](size_t at) { return pairs.fetch(pair_of_note(at)); },
+      [&](size_t at) { list_of[at] = pairs.add(pair_of_note(at)); });
   TakeLists by_partner(list_of, pairs.size(), &memory);
   for (size_t at = 0; at < notes.size(); ++at) list_of[at] = notes[at].group;
   TakeLists by_group(list_of, groups.size(), &memory);
@@ -686,8 +771,10 @@ void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsig
     notes[at].used = true;
     refs.set(i).note = notes[at].note;
   };
-  for (size_t i = 0; i < payments.size(); ++i)
-    take(by_partner, pairs.find(group_and_partner(group_of[i], partner_of(payments[i]))), i);
+  const auto pair_of_payment = [&](size_t i) { return group_and_partner(group_of[i], partner_of(payments[i])); };
+  visit_in_batches(
+      payments.size(), [&](size_t i) { return pairs.fetch(pair_of_payment(i)); },
+      [&](size_t i) { take(by_partner, pairs.find(pair_of_payment(i)), i); });
   for (size_t i = 0; i < payments.size(); ++i)
     if (refs[i].note == 0) take(by_group, group_of[i], i);
 }
@@ -1118,21 +1205,23 @@ void find_documents(std::span<const cash_bank_entry> payments, std::span<const C
 
 }  // namespace
 
-PaymentReferences find_payment_references(std::span<const cash_bank_entry> payments,
-                                          std::span<const CompensationNote> compensations, unsigned month,
-                                          unsigned year, const LedgerFolders& folders,
-                                          const DocumentPostings& postings) {
+FoundPayments find_payment_references(std::span<const cash_bank_entry> payments, bool with_compensations,
+                                      unsigned month, unsigned year, const LedgerFolders& folders,
+                                      const PaymentPartners& partners) {
   // Room for the references and for what either pass takes of its tables
   // for a typical register (about a hundred bytes a payment and each of
   // its keys), then for the texts the payments are written with (a table
   // of partners by code and their texts). The references are made first:
   // each pass gives back what it took.
   auto memory = std::make_shared<PassMemory>(320 * (payments.size() + 1) + (size_t{1} << 20));
-  PaymentReferences refs(payments.size(), compensations.size(), memory);
-  find_notes(payments, month, year, refs, postings, *memory);
-  find_shared_notes(payments, month, year, refs, postings);
-  find_documents(payments, compensations, month, folders, refs, *memory);
-  return refs;
+  FoundPayments found{{}, PaymentReferences(payments.size(), memory)};
+  const DocumentPostings postings(partners);
+  find_notes(payments, month, year, found.refs, partners, postings,
+             with_compensations ? &found.compensations : nullptr, *memory);
+  find_shared_notes(payments, month, year, found.refs, postings);
+  found.refs.add_compensations(found.compensations.size());
+  find_documents(payments, found.compensations, month, folders, found.refs, *memory);
+  return found;
 }
 
 // ---- lines ----
@@ -1279,22 +1368,17 @@ void PaymentWriter::append_description(const cash_bank_entry& e, const PartnerTe
   append_kept(name);
 }
 
-void PaymentWriter::fetch_partner_texts(const cash_bank_entry& e) const {
-  if (partners_texts_.empty()) return;
-  if (e.supplier_code) __builtin_prefetch(&partners_texts_[65536u + e.supplier_code]);
-  if (e.customer_code) __builtin_prefetch(&partners_texts_[e.customer_code]);
-}
-
-void PaymentWriter::fetch_texts(const cash_bank_entry& e) const {
-  if (partners_texts_.empty()) return;
+uint32_t PaymentWriter::fetch_texts(const cash_bank_entry& e) const {
+  if (partners_texts_.empty()) return 0;
+  uint32_t sum = 0;
   for (const PartnerTexts* t : {e.supplier_code ? &partners_texts_[65536u + e.supplier_code] : nullptr,
                                 e.customer_code ? &partners_texts_[e.customer_code] : nullptr})
     if (t && t->at != 0) {
       // The name and the identifier after it: a line or two.
       const char* at = texts_.data() + t->at - 1;
-      __builtin_prefetch(at);
-      __builtin_prefetch(at + t->name + t->id - 1);
+      sum += static_cast<uint8_t>(at[0]) + static_cast<uint8_t>(at[t->name + t->id - 1]);
     }
+  return sum;
 }
 
 void PaymentWriter::make_partner_texts(std::span<const cash_bank_entry> payments) {
@@ -1329,11 +1413,9 @@ void PaymentWriter::write(std::span<const cash_bank_entry> payments, std::span<c
   // payment.
   texts_.reserve(texts_.size() + 64 * (std::min(size_t{partners_.work().size()}, 2 * payments.size()) + 1));
   make_partner_texts(payments);
-  for (size_t i = 0; i < payments.size(); ++i) {
-    if (i + 2 * kFetchAhead < payments.size()) fetch_partner_texts(payments[i + 2 * kFetchAhead]);
-    if (i + kFetchAhead < payments.size()) fetch_texts(payments[i + kFetchAhead]);
-    write(payments[i], refs[i], refs.parts(refs[i]));
-  }
+  visit_in_batches(
+      payments.size(), [&](size_t i) { return fetch_texts(payments[i]); },
+      [&](size_t i) { write(payments[i], refs[i], refs.parts(refs[i])); });
   for (size_t c = 0; c < compensations.size(); ++c) write(compensations[c], refs, c);
 }
 

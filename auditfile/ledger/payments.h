@@ -409,17 +409,27 @@ struct SharedNote {
 // tables they were found with used, which they keep.
 class PaymentReferences {
  public:
-  // The references of `payments` register payments and of the two lines
-  // of `compensations` compensations, all zero, in `memory`.
-  PaymentReferences(size_t payments, size_t compensations, std::shared_ptr<std::pmr::memory_resource> memory)
-      : memory_(std::move(memory)), payments_(payments), by_payment_(payments + 2 * compensations, memory_.get()) {}
-  // The references of payment i; all zero when nothing names it.
-  const PaymentReference& operator[](size_t i) const { return by_payment_[i]; }
+  // The references of `payments` register payments, all zero, in
+  // `memory`.
+  PaymentReferences(size_t payments, std::shared_ptr<std::pmr::memory_resource> memory)
+      : memory_(std::move(memory)), by_payment_(payments, memory_.get()), by_line_(memory_.get()) {}
+  // Room for the references of the two lines of `compensations`
+  // compensations, all zero.
+  void add_compensations(size_t compensations) { by_line_.assign(2 * compensations, PaymentReference{}); }
+  // The references of payment i, or past the payments of a compensation's
+  // line; all zero when nothing names it.
+  const PaymentReference& operator[](size_t i) const {
+    return i < by_payment_.size() ? by_payment_[i] : by_line_[i - by_payment_.size()];
+  }
   // The references of payment i, to be set.
-  PaymentReference& set(size_t i) { return by_payment_[i]; }
+  PaymentReference& set(size_t i) {
+    return i < by_payment_.size() ? by_payment_[i] : by_line_[i - by_payment_.size()];
+  }
   // The place among the references of line `line` (0 the debit line, 1
   // the credit line) of compensation c.
-  size_t compensation_line(size_t c, int line) const { return payments_ + 2 * c + static_cast<size_t>(line); }
+  size_t compensation_line(size_t c, int line) const {
+    return by_payment_.size() + 2 * c + static_cast<size_t>(line);
+  }
   // The memory they are kept in, for what is made after them.
   std::pmr::memory_resource* memory() const { return memory_.get(); }
   // The documents, in their order, of a payment whose record names
@@ -437,15 +447,16 @@ class PaymentReferences {
 
  private:
   std::shared_ptr<std::pmr::memory_resource> memory_;
-  size_t payments_;
   std::pmr::vector<PaymentReference> by_payment_;
+  std::pmr::vector<PaymentReference> by_line_;  // the compensations' lines
 };
 
 // The references of the payments, register entries in register order, of
 // `month` of `year`:
 // - the note: of the month's journal (aaDDuuuu.Lll in the data folder), a
 //   note the journal step writes as a Transaction (not a partner
-//   document's posting, `postings`; no account of class 8 or 9), dated
+//   document's posting, DocumentPostings of `partners`; no account of
+//   class 8 or 9), dated
 //   the entry's day, on its debit and
 //   credit accounts, of its amount; a note of the entry's partner first,
 //   then any other, each note taken once, in journal order; for an entry
@@ -470,10 +481,16 @@ class PaymentReferences {
 // payments, the customer's in its receipts), taken as the entries' are.
 // Files that are absent give no references; a file of a wrong length, or
 // an amount that is no number, is "Fisier %s corupt.".
-PaymentReferences find_payment_references(std::span<const cash_bank_entry> payments,
-                                          std::span<const CompensationNote> compensations, unsigned month,
-                                          unsigned year, const LedgerFolders& folders,
-                                          const DocumentPostings& postings);
+// The month's journal is read once, for the notes and, when
+// `with_compensations`, for the month's compensations (as
+// read_compensations finds them), which come back with the references.
+struct FoundPayments {
+  std::vector<CompensationNote> compensations;
+  PaymentReferences refs;
+};
+FoundPayments find_payment_references(std::span<const cash_bank_entry> payments, bool with_compensations,
+                                      unsigned month, unsigned year, const LedgerFolders& folders,
+                                      const PaymentPartners& partners);
 
 // How the payments of one program are written.
 struct PaymentForm {
@@ -517,13 +534,12 @@ class PaymentWriter {
   void write(const CompensationNote& c, const PaymentReferences& refs, size_t at);
 
  private:
-  // Payments written while the partner texts of a later one are fetched
-  // into the cache: the partners of a register come in no order, and each
-  // lookup would otherwise wait for memory. Two steps: where a partner's
-  // texts are, then, kFetchAhead payments later, the texts themselves.
-  static constexpr size_t kFetchAhead = 8;
-  void fetch_partner_texts(const cash_bank_entry& e) const;
-  void fetch_texts(const cash_bank_entry& e) const;
+  // The partner texts of a payment, where they are and the texts
+  // themselves, read ahead of its writing with those of a batch of
+  // payments (visit_in_batches): the partners of a register come in no
+  // order, and each lookup would wait for memory. Returns what it read,
+  // summed.
+  uint32_t fetch_texts(const cash_bank_entry& e) const;
   // Makes the texts of the partners the payments name in the order of
   // their work records, when the payments are many: a pass over the
   // records front to back costs less than looking each up at random.

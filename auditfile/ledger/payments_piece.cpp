@@ -184,15 +184,15 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
     payments = gathered;
   }
 
-  // The month's compensations follow its register's last entry: a range
-  // that reaches it writes them too.
-  std::vector<CompensationNote> compensations;
-  if (range.last == count) compensations = read_compensations(start.pathd, month, start.IANUL, st->partners);
-  for (const CompensationNote& c : compensations) totals.add(c);
   // The note that posts each payment and the document it settles; the
-  // entries the journal does not post are named.
-  const PaymentReferences refs =
-      find_payment_references(payments, compensations, month, start.IANUL, folders, DocumentPostings(st->partners));
+  // entries the journal does not post are named. The month's
+  // compensations follow its register's last entry: a range that reaches
+  // it writes them too, found in the same reading of the journal.
+  const FoundPayments found =
+      find_payment_references(payments, range.last == count, month, start.IANUL, folders, st->partners);
+  const std::vector<CompensationNote>& compensations = found.compensations;
+  const PaymentReferences& refs = found.refs;
+  for (const CompensationNote& c : compensations) totals.add(c);
   say_entries_without_note(payments, refs, month);
 
   read_declaration(start.pathd, patch_name(nume_decl), *edition.declaration);
