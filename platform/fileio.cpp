@@ -1326,6 +1326,19 @@ void release_key(const char* sys_folder, const char* key) {
   publish_holds();
 }
 
+bool key_held(const char* sys_folder, const char* key) {
+  const std::string path = key_path(sys_folder, key);
+  if (path.empty()) return false;
+  // A lock of its own on a handle of its own: taken by no one only when no
+  // hold stands, this process's own holds included (they are other handles).
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool held = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  ::close(fd);
+  return held;
+}
+
 std::string key_holder(const char* sys_folder, const char* key) {
   const std::string path = key_path(sys_folder, key);
   struct stat st;

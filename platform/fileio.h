@@ -220,6 +220,9 @@ void release_key(const char* sys_folder, const char* key);
 // The program that holds the key: its name and process number ("combiner,
 // proces 4711"), or empty when no holder is found.
 std::string key_holder(const char* sys_folder, const char* key);
+// Whether any program, this one included, holds the key now (as a reader
+// or a writer): its lock file taken. A key never held has no lock file.
+bool key_held(const char* sys_folder, const char* key);
 // The programs this one starts from now on share the holds it has, and
 // those it takes later: they hold what it holds, as it holds it, while it
 // waits for them (a chain's launcher and its pieces). Children of programs

@@ -864,6 +864,18 @@ void settle_declaration_folder(const std::string& given) {
     plat::release_key(folder.c_str(), name.c_str());
     if (!settled) fail_fast("%s", message.c_str());
   }
+  // Then what stopped runs left beside the declarations: staged and kept
+  // copies of processes that have ended (a kept copy whose file is absent
+  // is put back: a chain stopped between its two renames), and files being
+  // written that no program holds, unless their file's name is held (a
+  // chain's copy between two of its programs).
+  const std::vector<plat::Leftover> cleared = plat::clear_leftovers(
+      folder.c_str(),
+      [&folder](const std::string& file, plat::LeftoverKind kind) {
+        return kind != plat::LeftoverKind::partial || !plat::key_held(folder.c_str(), file.c_str());
+      },
+      false, true);
+  if (say_leftovers(folder, cleared)) clrscr();
 }
 
 void settle_unit(const char* folder, const char* unit, const std::string& name) {

@@ -172,10 +172,10 @@ bool replace_declaration(const char* folder, const std::string& journal_name, st
 // screen naming it and waiting for a key. A journal whose replacement is
 // running now (its name held by a writer) is left to that run; one the
 // folder does not allow, or not whole, ends the program naming it and
-// what to do (code 1), nothing changed. Nothing else of the folder is
-// touched: what a stopped run left beside a declaration's files is cleared
-// by the next replacement of that declaration (a chain's copy of its file
-// may be in use meanwhile).
+// what to do (code 1), nothing changed. Then what stopped runs left
+// beside the folder's files is cleared and named: copies of processes that
+// have ended, and files being written that no program holds (a chain's
+// copy of its file, held by the file's name, stays).
 void settle_declaration_folder(const std::string& folder);
 
 // A journal found in the data folder `folder` (system form, or as this

@@ -170,15 +170,18 @@ TEST_F(SampleChain, AFailedSyncOfTheFolderIsARefusalAndKeepsTheEarlierFile) {
 }
 
 // A launcher killed while its chain ran leaves its copy of the file (and a
-// piece's temporary of it) beside the file: the next chain removes them.
+// piece's temporary of it) beside the file: the next chain removes them,
+// and another period's copy that no chain holds now, naming them all.
 TEST_F(SampleChain, WhatAKilledChainLeftBesideTheFileIsRemovedByTheNext) {
   harness::write_file(folder / "406_0126.xml.partial-Ab12Cd", earlier);
   harness::write_file(folder / "406_0126.xml.partial-Ab12Cd.partial-Xy34Zw", "<AuditFile>");
   harness::write_file(folder / "406_0226.xml.partial-Ab12Cd", "another period's");
-  harness::Run r = run(kEnoughKeys);
+  harness::Run r = run("x" + kEnoughKeys);
   EXPECT_EQ(r.exit_code, 0) << r.last().text();
   EXPECT_EQ(harness::read_file(file), complete);
-  EXPECT_EQ(names_in(folder), (std::vector<std::string>{"406_0126.xml", "406_0226.xml.partial-Ab12Cd"}));
+  EXPECT_EQ(names_in(folder), (std::vector<std::string>{"406_0126.xml"}));
+  const std::string first = joined(r.screens.front().text());
+  EXPECT_NE(first.find(joined("sters: C:\\xml\\913572461\\406_0226.xml.partial-Ab12Cd")), std::string::npos) << first;
 }
 
 // Two chains of one month: the first holds the month's file from its start,
@@ -237,24 +240,31 @@ TEST_F(SampleChain, AFileSetAsideByAStoppedChainIsPutBackAndNamed) {
     fs::rename(file, folder / aside);
     harness::write_file(folder / copy, complete);
     if (by_chain) {
-      harness::Run r = run("x" + kEnoughKeys);
+      // The copy, held by no program, is cleared as the launcher opens the
+      // folder; the file set aside is put back as the chain begins: a key
+      // for each message.
+      harness::Run r = run("xx" + kEnoughKeys);
       EXPECT_EQ(r.exit_code, 0) << r.last().text();
-      const std::string first = joined(r.screens.front().text());
-      EXPECT_NE(first.find(joined("Ramas de la un program oprit: C:\\xml\\913572461\\" + aside + " pus la loc ca " +
+      std::string screens;
+      for (const harness::Screen& s : r.screens) screens += joined(s.text());
+      EXPECT_NE(screens.find(joined("Ramas de la un program oprit: C:\\xml\\913572461\\" + aside + " pus la loc ca " +
                                   kFileName)),
                 std::string::npos)
-          << first;
-      EXPECT_NE(first.find(joined("sters: C:\\xml\\913572461\\" + copy)), std::string::npos) << first;
+          << screens;
+      EXPECT_NE(screens.find(joined("sters: C:\\xml\\913572461\\" + copy)), std::string::npos) << screens;
       EXPECT_EQ(harness::read_file(file), complete);
     } else {
-      harness::Run r = sb.run_deliverable("dchubk26", {"C", kParams}, hub_validate_d406_keys());
+      // The chain's copy, held by no program, is cleared as the hub opens
+      // the folder (a key for its message); the file set aside, under a
+      // number that runs, waits for the file to be asked for.
+      harness::Run r = sb.run_deliverable("dchubk26", {"C", kParams}, "x" + hub_validate_d406_keys());
       std::string all;
       for (const harness::Screen& s : r.screens) all += s.text();
       all = joined(all);
       EXPECT_NE(all.find(joined(aside + " pus la loc ca C:\\XML\\913572461\\406_0126.xml")), std::string::npos);
       EXPECT_EQ(all.find(joined("Nu exista fisierul")), std::string::npos);
+      EXPECT_NE(all.find(joined("sters: C:\\XML\\913572461\\" + copy)), std::string::npos) << all;
       EXPECT_EQ(harness::read_file(file), earlier);
-      fs::remove(folder / copy);
     }
     EXPECT_EQ(names_in(folder), std::vector<std::string>{"406_0126.xml"});
   }

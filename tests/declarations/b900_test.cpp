@@ -299,8 +299,9 @@ TEST(Notar, AMonthsAmountInTheFormsTheScreensShow) {
 // ones, or the journal that the next run finishes or undoes, naming it
 // (when it opens the folder, as X begins).
 TEST(Notar, TheB900AndItsPdfAreReplacedTogether) {
-  // X, (the key for a journal), the validation with PDF, (the key for
-  // copies a stopped run left), NU to the PDF's reader, T.
+  // X, (the key for what a stopped run left in the unit's folder, and for
+  // what it left where the declaration is validated), the validation with
+  // PDF, NU to the PDF's reader, T.
   const int stopped = harness::expect_replaced_together(
       {.program = "notar",
        .files = {"B900_0826.xml", "B900_0826.pdf"},
@@ -312,7 +313,7 @@ TEST(Notar, TheB900AndItsPdfAreReplacedTogether) {
              ASSERT_EQ(r.exit_code, 0) << r.last().text();
            },
        .folder = xml_dir,
-       .run = [](Sandbox& sb, const harness::Left& left) {
+       .run = [](Sandbox& sb, bool after_stop) {
          // What a stopped run left in the drive's xml folder, where the
          // declaration is validated, is named before the validation.
          bool validated_left = false;
@@ -321,8 +322,7 @@ TEST(Notar, TheB900AndItsPdfAreReplacedTogether) {
              for (const std::string& n : harness::file_names_in(sb.drive('C') / xml))
                validated_left = validated_left || n.rfind("B900_0826", 0) == 0;
          return sb.run(sb.root() / "prog" / "notar", {"x", params(8, 2026)},
-                       std::string("X") + (left.journal ? "x" : "") + (validated_left ? "x" : "") + "2" +
-                           (left.copies ? "x" : "") + "NUT");
+                       std::string("X") + (after_stop ? "x" : "") + (validated_left ? "x" : "") + "2NUT");
        }});
   EXPECT_GT(stopped, 4);
 }

@@ -449,10 +449,9 @@ TEST(HubWrites, TheF4109AndItsPdfAreReplacedTogether) {
        .journal = "F4109_0326.JRN",
        .lay = [](Sandbox& sb) { lay_unit(sb); },
        .folder = xml_dir,
-       .run = [](Sandbox& sb, const harness::Left& left) {
+       .run = [](Sandbox& sb, bool after_stop) {
          return sb.run_deliverable("dchubk26", {"x", params(3)},
-                                   std::string(left.journal ? "x" : "") + "O1234567\r" + harness::kEnd() + "N2" +
-                                       (left.copies ? "x" : "") + "\rNU0");
+                                   std::string(after_stop ? "x" : "") + "O1234567\r" + harness::kEnd() + "N2\rNU0");
        }});
   EXPECT_GT(stopped, 4);
 }
@@ -471,9 +470,8 @@ TEST(HubWrites, TheD300WithoutAPdfRemovesTheEarlierPdfAllOrNothing) {
        .journal = "300_0326.JRN",
        .lay = [](Sandbox& sb) { lay_unit(sb, march_d300()); },
        .folder = xml_dir,
-       .run = [](Sandbox& sb, const harness::Left& left) {
-         return sb.run_deliverable("dchubk26", {"x", params(3)},
-                                   std::string(left.journal ? "x" : "") + "1DA1" + (left.copies ? "x" : "") + "0");
+       .run = [](Sandbox& sb, bool after_stop) {
+         return sb.run_deliverable("dchubk26", {"x", params(3)}, std::string(after_stop ? "x" : "") + "1DA10");
        }});
   EXPECT_GT(stopped, 4);
 }

@@ -52,12 +52,6 @@ inline bool screens_show(const Run& r, const std::string& text) {
   return false;
 }
 
-// What a stopped run left for the next one.
-struct Left {
-  bool journal = false;  // the replacement's journal
-  bool copies = false;   // copies beside the files, without a journal
-};
-
 struct ReplacedTogether {
   std::string program;              // the program the cut stops (SUITE_FAIL_WRITES_PROGRAM)
   std::vector<std::string> files;   // the names replaced together, in `folder`
@@ -67,11 +61,10 @@ struct ReplacedTogether {
   std::function<void(Sandbox&)> lay;
   // The folder of the files in a laid sandbox.
   std::function<fs::path(Sandbox&)> folder;
-  // Runs the program; `left`: what a stopped run before it left, of which
-  // its screens say something and wait for a key: a journal (said when
-  // the program opens the folder) or copies beside the files (said when
-  // the files are replaced).
-  std::function<Run(Sandbox&, const Left& left)> run;
+  // Runs the program; `after_stop`: a run after a stopped one, whose
+  // screens say what was left (a journal, copies beside the files) when it
+  // opens the folder, and wait for a key.
+  std::function<Run(Sandbox&, bool after_stop)> run;
   // What the next run says of a journal it finished or undid, and of a
   // leftover it cleared.
   std::string finished = "fusese oprita";
@@ -93,7 +86,7 @@ inline int expect_replaced_together(const ReplacedTogether& t) {
   {
     Sandbox sb;
     lay(sb);
-    const Run r = t.run(sb, Left{});
+    const Run r = t.run(sb, false);
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
     for (const std::string& f : t.files) whole.push_back(bytes_or_absent(t.folder(sb) / f));
     whole_names = file_names_in(t.folder(sb));
@@ -109,7 +102,7 @@ inline int expect_replaced_together(const ReplacedTogether& t) {
     const std::vector<std::string> names_before = file_names_in(folder);
     sb.set_env("SUITE_FAIL_WRITES_PROGRAM", t.program);
     sb.set_env("SUITE_CUT_AT", std::to_string(step));
-    const Run cut = t.run(sb, Left{});
+    const Run cut = t.run(sb, false);
     if (cut.exit_code == 0) break;  // every step passed: the run was whole
     EXPECT_EQ(cut.exit_code, -1) << cut.stderr_text << cut.last().text();
     ++stopped;
@@ -121,7 +114,7 @@ inline int expect_replaced_together(const ReplacedTogether& t) {
     const bool left = names != names_before && names != whole_names;
 
     sb.set_env("SUITE_CUT_AT", "");
-    const Run next = t.run(sb, Left{.journal = pending, .copies = !pending && left});
+    const Run next = t.run(sb, pending || left);
     EXPECT_EQ(next.exit_code, 0) << next.stderr_text << next.last().text();
     if (pending) {
       EXPECT_TRUE(screens_show(next, t.finished)) << next.screens.front().text();

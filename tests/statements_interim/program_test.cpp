@@ -240,8 +240,8 @@ TEST(QuarterlyProgram, fssq2025_TheDeclarationAndItsPdfAreReplacedTogether) {
              sb.set_env("VWR", recorder(sb, "viewer").string());
            },
        .folder = xml_dir,
-       .run = [](Sandbox& sb, const harness::Left& left) {
-         return sb.run_deliverable("fssq2025", {"x", params(6)}, std::string(left.journal ? "x" : "") + "4\r" + (left.copies ? "x" : "") + "\rNU0");
+       .run = [](Sandbox& sb, bool after_stop) {
+         return sb.run_deliverable("fssq2025", {"x", params(6)}, std::string(after_stop ? "x" : "") + "4\r" + "\rNU0");
        }});
   EXPECT_GT(stopped, 4);
 }

@@ -10,6 +10,7 @@
 #include "tests/harness/harness.h"
 #include "tests/harness/replaced_together.h"
 #include "tests/harness/sample_unit.h"
+#include "tests/harness/writer_lock.h"
 
 namespace {
 
@@ -73,6 +74,33 @@ TEST(DeclarationFolder, EveryProgramOpeningItFinishesAStoppedReplacementFirstNam
     EXPECT_TRUE(harness::screens_show(r, "fusese oprita")) << r.screens.front().text();
     EXPECT_TRUE(harness::screens_show(r, "300_0126.JRN")) << r.screens.front().text();
     EXPECT_EQ(harness::read_file(d / "394_0126.XML"), "the month's D394");
+  }
+}
+
+// What stopped runs left beside the declarations is cleared by every door
+// and named: a staged copy of a process that has ended, a file being
+// written that no program holds. A chain's copy of the month's D406,
+// between two of its programs (the file's name held by its launcher),
+// stays.
+TEST(DeclarationFolder, EveryProgramOpeningItClearsWhatStoppedRunsLeftButAChainsCopy) {
+  for (const Door& door : doors()) {
+    SCOPED_TRACE(door.program);
+    Sandbox sb;
+    const harness::Run made = harness::lay_sample_unit(sb);
+    ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+    sb.set_env("PDF_VIEWER", "true");
+    sb.set_env("BROWSER", "true");
+    const fs::path d = declaration_folder(sb);
+    fs::create_directories(d / ".claims");
+    harness::write_file(d / "300_0126.pdf.new-999999999", "staged");
+    harness::write_file(d / "394_0126.XML.partial-Ab12Cd", "half");
+    harness::write_file(d / "406_0326.xml.partial-Ch41n0", "the chain's copy");
+    harness::write_file(d / ".claims" / "406_0326.XML", "");
+    const harness::WriterLock chain(d / ".claims" / "406_0326.XML");
+    const harness::Run r = sb.run_deliverable(door.program, {"C", door.params}, door.keys);
+    EXPECT_EQ(harness::left_beside(d), std::vector<std::string>{"406_0326.xml.partial-Ch41n0"}) << r.last().text();
+    EXPECT_TRUE(harness::screens_show(r, "300_0126.pdf.new-999999999")) << r.screens.front().text();
+    EXPECT_TRUE(harness::screens_show(r, "394_0126.XML.partial-Ab12Cd")) << r.screens.front().text();
   }
 }
 
