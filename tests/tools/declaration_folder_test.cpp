@@ -39,6 +39,14 @@ std::string line_of(const std::string& name, const std::string& fresh, const std
   return std::string(kFolder) + name + "\t" + std::string(kFolder) + fresh + "\t" + std::string(kFolder) + old;
 }
 
+// The sample unit, the hub's outside programs stood in for.
+void lay_unit(Sandbox& sb) {
+  const harness::Run made = harness::lay_sample_unit(sb);
+  ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+  sb.set_env("PDF_VIEWER", "true");
+  sb.set_env("BROWSER", "true");
+}
+
 struct Door {
   const char* program;
   const char* params;
@@ -62,10 +70,7 @@ TEST(DeclarationFolder, EveryProgramOpeningItFinishesAStoppedReplacementFirstNam
   for (const Door& door : doors()) {
     SCOPED_TRACE(door.program);
     Sandbox sb;
-    const harness::Run made = harness::lay_sample_unit(sb);
-    ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
-    sb.set_env("PDF_VIEWER", "true");
-    sb.set_env("BROWSER", "true");
+    lay_unit(sb);
     lay_stopped_d300(sb, line_of("300_0126.xml", "300_0126.xml.new-77", "300_0126.xml.old-77"));
     const harness::Run r = sb.run_deliverable(door.program, {"C", door.params}, door.keys);
     const fs::path d = declaration_folder(sb);
@@ -86,10 +91,7 @@ TEST(DeclarationFolder, EveryProgramOpeningItClearsWhatStoppedRunsLeftButAChains
   for (const Door& door : doors()) {
     SCOPED_TRACE(door.program);
     Sandbox sb;
-    const harness::Run made = harness::lay_sample_unit(sb);
-    ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
-    sb.set_env("PDF_VIEWER", "true");
-    sb.set_env("BROWSER", "true");
+    lay_unit(sb);
     const fs::path d = declaration_folder(sb);
     fs::create_directories(d / ".claims");
     harness::write_file(d / "300_0126.pdf.new-999999999", "staged");
@@ -120,10 +122,7 @@ TEST(DeclarationFolder, AJournalTheFolderDoesNotAllowIsRefusedByEveryDoor) {
     for (const Door& door : doors()) {
       SCOPED_TRACE(std::string(j.what) + ", " + door.program);
       Sandbox sb;
-      const harness::Run made = harness::lay_sample_unit(sb);
-      ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
-      sb.set_env("PDF_VIEWER", "true");
-      sb.set_env("BROWSER", "true");
+      lay_unit(sb);
       lay_stopped_d300(sb, j.line);
       const fs::path d = declaration_folder(sb);
       const std::vector<std::string> before = harness::file_names_in(d);
