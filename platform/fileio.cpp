@@ -1331,10 +1331,11 @@ bool key_held(const char* sys_folder, const char* key) {
   if (path.empty()) return false;
   // A lock of its own on a handle of its own: taken by no one only when no
   // hold stands, this process's own holds included (they are other handles).
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
-  if (fd < 0) return false;
-  struct stat st;
-  const bool held = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  // Opened as a reader's hold opens it: beneath its folder, no link
+  // followed, a plain file only (anything else counts as held).
+  const int fd = plain_file_only(open_beneath(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  if (fd < 0) return errno != ENOENT;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
   ::close(fd);
   return held;
 }
