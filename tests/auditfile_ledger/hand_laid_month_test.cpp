@@ -20,6 +20,7 @@
 #include "records/customer_ledger.h"
 #include "records/declaration.h"
 #include "records/supplier_ledger.h"
+#include "tests/auditfile_ledger/hand_laid_books.h"
 #include "tests/auditfile_ledger/payments_unit.h"
 #include "tests/auditfile_ledger/xml_check.h"
 #include "tests/harness/d406_readback.h"
@@ -33,52 +34,15 @@ using builders::Paid;
 
 constexpr int kMonthYear = 2026;
 
-// The journal of January and the archive's turnovers it makes.
-struct MonthBooks {
-  std::vector<Note> journal;
-  std::vector<Entry> registers;
-  std::map<std::string, builders::Account> accounts;
-  uint16_t next = 1;
-
-  builders::Account& account(const std::string& symbol) {
-    builders::Account& a = accounts[symbol];
-    a.symbol = symbol;
-    return a;
-  }
-  void post(uint16_t number, const std::string& debit, const std::string& credit, double lei, int day,
-            uint32_t partner = 0) {
-    journal.push_back({.number = number, .debit = debit, .credit = credit, .lei = lei,
-                       .day = static_cast<uint8_t>(day), .partner = partner});
-    account(debit).debit[0] += lei;
-    account(credit).credit[0] += lei;
-  }
-  uint16_t note_number() {
-    if (next == 905 || next == 915) ++next;
-    return next++;
-  }
-  void entry(bool receipt, const std::string& counter, double lei, int day, uint32_t document, uint16_t supplier,
-             uint16_t customer) {
-    registers.push_back({.reg = kBankRegister, .side = receipt ? kRegisterDebit : kRegisterCredit,
-                         .debit = receipt ? "5121" : counter, .credit = receipt ? counter : "5121", .lei = lei,
-                         .day = static_cast<uint8_t>(day), .document = document, .supplier = supplier,
-                         .customer = customer});
-  }
-};
-
 constexpr uint16_t kDomesticSupplier = 1, kImportSupplier = 2;
 constexpr uint16_t kMonthCustomer = 1, kMonthItself = 2;
-
-void put_month_file(const fs::path& folder, const std::string& file, const std::string& bytes) {
-  fs::create_directories(folder);
-  harness::write_file(folder / file, bytes);
-}
 
 std::string month_name(const char* tmpl, int month = 1) {
   return patch_name(tmpl, {.unit = "DEMO", .year = kMonthYear, .month = month}).text;
 }
 
 void lay_month(harness::Sandbox& sb) {
-  MonthBooks b;
+  HandLaidBooks b;
   b.account("1012").opening_credit = 20000.00;
   b.account("5121").opening_debit = 20000.00;
   std::vector<supplier_document> purchases;
@@ -91,27 +55,27 @@ void lay_month(harness::Sandbox& sb) {
   purchases.push_back(builders::supplier_line({.partner = kDomesticSupplier, .number = 501, .day = 5,
                                                .value_with_vat = h(1210.00), .vat_amount = h(210.00),
                                                .vat_rate = 21, .destination = 1}));
-  b.post(905, "371", "401", 1000.00, 5, kDomesticSupplier);
-  b.post(905, "44281", "401", 210.00, 5, kDomesticSupplier);
-  b.entry(false, "401", 1210.00, 15, 101, kDomesticSupplier, 0);
-  b.post(b.note_number(), "401", "5121", 1210.00, 15, kDomesticSupplier);
+  b.post(1, 905, "371", "401", 1000.00, 5, kDomesticSupplier);
+  b.post(1, 905, "44281", "401", 210.00, 5, kDomesticSupplier);
+  b.entry(1, true, false, "401", 1210.00, 15, 101, kDomesticSupplier, 0);
+  b.post(1, b.note_number(), "401", "5121", 1210.00, 15, kDomesticSupplier);
   payments.push_back({kDomesticSupplier, h(1210.00), {{1, 501}}});
 
   // Import 601 from outside the EU, 5,000.00 of goods; its VAT paid at
   // customs by a note of its own.
   purchases.push_back(builders::supplier_line({.partner = kImportSupplier, .number = 601, .day = 8,
                                                .value_with_vat = h(5000.00), .vat_rate = 0, .destination = 1}));
-  b.post(905, "371", "401", 5000.00, 8, kImportSupplier);
-  b.post(b.note_number(), "4426", "5121", 1050.00, 8);
+  b.post(1, 905, "371", "401", 5000.00, 8, kImportSupplier);
+  b.post(1, b.note_number(), "4426", "5121", 1050.00, 8);
   // The supplier's balance revalued at the month's rate: a row of note 905
   // naming it, no document.
-  b.post(905, "6651", "401", 40.00, 12, kImportSupplier);
+  b.post(1, 905, "6651", "401", 40.00, 12, kImportSupplier);
   // Paid on the 20th: the register's 5,100.00 is the 5,040.00 owed and the
   // exchange difference, both in the payment's note.
-  b.entry(false, "401", 5100.00, 20, 9102, kImportSupplier, 0);
+  b.entry(1, true, false, "401", 5100.00, 20, 9102, kImportSupplier, 0);
   const uint16_t shared = b.note_number();
-  b.post(shared, "401", "5121", 5040.00, 20, kImportSupplier);
-  b.post(shared, "6651", "5121", 60.00, 20);
+  b.post(1, shared, "401", "5121", 5040.00, 20, kImportSupplier);
+  b.post(1, shared, "6651", "5121", 60.00, 20);
   payments.push_back({kImportSupplier, h(5040.00), {{1, 601}}});
 
   // Invoice 1001 to the customer, 2,000.00 + 21 %, received on the 25th;
@@ -119,16 +83,16 @@ void lay_month(harness::Sandbox& sb) {
   sales.push_back(builders::invoice_line({.partner = kMonthCustomer, .number = 1001, .day = 7,
                                           .value_with_vat = h(2420.00), .vat_amount = h(420.00), .vat_rate = 21,
                                           .destination = 1}));
-  b.post(915, "4111", "707", 2000.00, 7, kMonthCustomer);
-  b.post(915, "4111", "44282", 420.00, 7, kMonthCustomer);
-  b.entry(true, "4111", 2420.00, 25, 102, 0, kMonthCustomer);
-  b.post(b.note_number(), "5121", "4111", 2420.00, 25, kMonthCustomer);
+  b.post(1, 915, "4111", "707", 2000.00, 7, kMonthCustomer);
+  b.post(1, 915, "4111", "44282", 420.00, 7, kMonthCustomer);
+  b.entry(1, true, true, "4111", 2420.00, 25, 102, 0, kMonthCustomer);
+  b.post(1, b.note_number(), "5121", "4111", 2420.00, 25, kMonthCustomer);
   receipts.push_back({kMonthCustomer, h(2420.00), {{1, 1001}}});
   sales.push_back(builders::invoice_line({.partner = kMonthItself, .number = 1002, .day = 28,
                                           .value_with_vat = h(121.00), .vat_amount = h(21.00), .vat_rate = 21,
                                           .destination = 1}));
-  b.post(915, "4111", "707", 100.00, 28, kMonthItself);
-  b.post(915, "4111", "44282", 21.00, 28, kMonthItself);
+  b.post(1, 915, "4111", "707", 100.00, 28, kMonthItself);
+  b.post(1, 915, "4111", "44282", 21.00, 28, kMonthItself);
 
   UnitValues unit;
   unit.year = kMonthYear;
@@ -140,17 +104,17 @@ void lay_month(harness::Sandbox& sb) {
   gl.data_folder = unit_dir(sb);
   gl.unit = "DEMO";
   gl.year = kMonthYear;
-  builders::write_journal(gl, 1, b.journal);
-  write_register(sb, 1, b.registers, kMonthYear);
+  builders::write_journal(gl, 1, b.journal[1]);
+  write_register(sb, 1, b.registers[1], kMonthYear);
   std::vector<std::string> symbols;
   for (const auto& [symbol, a] : b.accounts) symbols.push_back(symbol);
   builders::write_unit_chart(gl, 0, builders::chart_of(symbols));
 
   const auto suppliers_dir = sb.drive('C') / "SPL5" / "DEMO";
-  put_month_file(suppliers_dir, month_name(nume_ANTE_furnizori),
+  put_ledger_file(suppliers_dir, month_name(nume_ANTE_furnizori),
       builders::bytes_of(builders::make(builders::SupplierHeaderValues{.unit_name = "FIRMA DE PROBA SRL",
                                                                        .fiscal_code = "RO12345674"})));
-  put_month_file(suppliers_dir, month_name(nume_FR),
+  put_ledger_file(suppliers_dir, month_name(nume_FR),
       builders::bytes_of(std::vector<supplier_record>{
           builders::make(builders::SupplierValues{.code = kDomesticSupplier, .name = "FURNIZOR INTERN SRL",
                                                   .locality = "DEJ", .fiscal_code = "RO87654329", .category = 1,
@@ -158,23 +122,23 @@ void lay_month(harness::Sandbox& sb) {
           builders::make(builders::SupplierValues{.code = kImportSupplier, .name = "SWISS GOODS AG",
                                                   .locality = "ZURICH", .fiscal_code = "CHE123456789",
                                                   .category = 4, .ordinal = 2, .account = 401})}));
-  put_month_file(suppliers_dir, month_name(nume_DS_furnizori),
+  put_ledger_file(suppliers_dir, month_name(nume_DS_furnizori),
       builders::bytes_of(std::vector<expense_destination>{
           builders::make(builders::ExpenseDestinationValues{.code = 1, .text = "MARFURI", .account = "371"})}));
-  put_month_file(suppliers_dir, month_name(nume_FF), builders::bytes_of(purchases));
-  put_month_file(suppliers_dir, month_name(nume_FY), builders::supplier_payments_file(2, payments));
-  put_month_file(suppliers_dir, month_name(nume_FS), "");
+  put_ledger_file(suppliers_dir, month_name(nume_FF), builders::bytes_of(purchases));
+  put_ledger_file(suppliers_dir, month_name(nume_FY), builders::supplier_payments_file(2, payments));
+  put_ledger_file(suppliers_dir, month_name(nume_FS), "");
   // The ledger keeps the invoice's lei: paid 5,040.00 for 5,000.00, it holds
   // 40.00 the other way, which the journal's revaluation makes up.
-  put_month_file(suppliers_dir, month_name(nume_FS, 2),
+  put_ledger_file(suppliers_dir, month_name(nume_FS, 2),
                  builders::bytes_of(std::vector<supplier_open_item>{builders::make_supplier_item(
                      {.partner = kImportSupplier, .kind = 2, .type = 1, .number = 601, .day = 8, .month = 1,
                       .year = 26, .amount = h(40.00)})}));
 
   const auto customers_dir = sb.drive('C') / "CST5" / "DEMO";
-  put_month_file(customers_dir, month_name(nume_ANTE_clienti),
+  put_ledger_file(customers_dir, month_name(nume_ANTE_clienti),
       builders::bytes_of(builders::make(builders::CustomerHeaderValues{.fiscal_code = "12345674"})));
-  put_month_file(customers_dir, month_name(nume_CL),
+  put_ledger_file(customers_dir, month_name(nume_CL),
       builders::bytes_of(std::vector<customer_record>{
           builders::make(builders::CustomerValues{.code = kMonthCustomer, .name = "CLIENT PROBA SRL", .county = "Cluj",
                                                   .locality = "DEJ", .street = "STR. MARE", .street_number = "1",
@@ -185,14 +149,14 @@ void lay_month(harness::Sandbox& sb) {
                                                   .street = "STR. LUNGA", .street_number = "12",
                                                   .fiscal_code = "RO12345674", .category = 1, .name_rank = 2,
                                                   .account = 4111})}));
-  put_month_file(customers_dir, month_name(nume_DS_clienti),
+  put_ledger_file(customers_dir, month_name(nume_DS_clienti),
       builders::bytes_of(std::vector<revenue_destination>{
           builders::make(builders::RevenueDestinationValues{.code = 1, .text = "VANZARI", .account = "707"})}));
-  put_month_file(customers_dir, month_name(nume_CF), builders::bytes_of(sales));
-  put_month_file(customers_dir, month_name(nume_CG), "");
-  put_month_file(customers_dir, month_name(nume_CY), builders::customer_receipts_file(2, receipts));
-  put_month_file(customers_dir, month_name(nume_CS), "");
-  put_month_file(customers_dir, month_name(nume_CS, 2),
+  put_ledger_file(customers_dir, month_name(nume_CF), builders::bytes_of(sales));
+  put_ledger_file(customers_dir, month_name(nume_CG), "");
+  put_ledger_file(customers_dir, month_name(nume_CY), builders::customer_receipts_file(2, receipts));
+  put_ledger_file(customers_dir, month_name(nume_CS), "");
+  put_ledger_file(customers_dir, month_name(nume_CS, 2),
       builders::bytes_of(std::vector<customer_open_item>{builders::make_customer_item(
           {.partner = kMonthItself, .kind = 1, .type = 1, .number = 1002, .day = 28, .month = 1, .year = 26,
            .amount = h(121.00)})}));

@@ -31,6 +31,7 @@
 #include "records/customer_ledger.h"
 #include "records/declaration.h"
 #include "records/supplier_ledger.h"
+#include "tests/auditfile_ledger/hand_laid_books.h"
 #include "tests/auditfile_ledger/payments_unit.h"
 #include "tests/auditfile_ledger/xml_check.h"
 #include "tests/harness/d406_readback.h"
@@ -46,50 +47,6 @@ using builders::Paid;
 
 constexpr int kYear = 2025;
 
-// A month's general journal and the archive's turnovers it makes.
-struct Books {
-  std::map<int, std::vector<Note>> journal;  // by month
-  std::map<int, std::vector<Entry>> registers;
-  std::map<std::string, builders::Account> accounts;
-  uint16_t next = 1;
-
-  builders::Account& account(const std::string& symbol) {
-    builders::Account& a = accounts[symbol];
-    a.symbol = symbol;
-    return a;
-  }
-  // `dated`: the month the row is dated in, when not its journal's.
-  void post(int month, uint16_t number, const std::string& debit, const std::string& credit, double lei, int day,
-            uint32_t partner = 0, int dated = 0) {
-    journal[month].push_back({.number = number, .debit = debit, .credit = credit, .lei = lei,
-                              .day = static_cast<uint8_t>(day), .partner = partner,
-                              .month = static_cast<uint8_t>(dated)});
-    account(debit).debit[static_cast<size_t>(month - 1)] += lei;
-    account(credit).credit[static_cast<size_t>(month - 1)] += lei;
-  }
-  // An ordinary note of its own number.
-  void note(int month, const std::string& debit, const std::string& credit, double lei, int day,
-            uint32_t partner = 0, int dated = 0) {
-    if (next == 905 || next == 915) ++next;
-    post(month, next++, debit, credit, lei, day, partner, dated);
-  }
-  // A register entry and the note that posts it (the partner's on it).
-  void paid(int month, bool bank, bool receipt, const std::string& counter, double lei, int day, uint32_t document,
-            uint16_t supplier, uint16_t customer) {
-    const std::string own = bank ? "5121" : "5311";
-    registers[month].push_back({.reg = bank ? kBankRegister : kCashRegister,
-                                .side = receipt ? kRegisterDebit : kRegisterCredit,
-                                .debit = receipt ? own : counter,
-                                .credit = receipt ? counter : own,
-                                .lei = lei,
-                                .day = static_cast<uint8_t>(day),
-                                .document = document,
-                                .supplier = supplier,
-                                .customer = customer});
-    note(month, receipt ? own : counter, receipt ? counter : own, lei, day, supplier ? supplier : customer);
-  }
-};
-
 // The firm's partner codes.
 constexpr uint16_t kAdvancedSupplier = 1;  // FURNIZOR AVANS SRL, RO87654329
 constexpr uint16_t kMixedPartner = 2;      // a supplier and a customer, compensated
@@ -103,11 +60,6 @@ constexpr uint16_t kSwissCustomer = 3;
 
 std::string ledger_name(const char* tmpl, int month = 1, int year = kYear) {
   return patch_name(tmpl, {.unit = "DEMO", .year = year, .month = month}).text;
-}
-
-void put(const fs::path& folder, const std::string& file, const std::string& bytes) {
-  fs::create_directories(folder);
-  harness::write_file(folder / file, bytes);
 }
 
 // The numbers of two of the firm's notes.
@@ -126,7 +78,7 @@ enum class Reversal { own_note, document_notes, advance_invoice };
 
 // `vat_period` 3: a quarterly filer (its D406 quarterly too); 1 monthly.
 Laid lay_firm(harness::Sandbox& sb, Reversal reversal, uint8_t vat_period = 3) {
-  Books b;
+  HandLaidBooks b;
   // 1 January: the capital in the bank and the cash.
   b.account("1012").opening_credit = 12000.00;
   b.account("5121").opening_debit = 11000.00;
@@ -279,10 +231,10 @@ Laid lay_firm(harness::Sandbox& sb, Reversal reversal, uint8_t vat_period = 3) {
   builders::write_unit_chart(gl, 0, builders::chart_of(symbols));
 
   // The supplier ledger.
-  put(suppliers_dir, ledger_name(nume_ANTE_furnizori),
+  put_ledger_file(suppliers_dir, ledger_name(nume_ANTE_furnizori),
       builders::bytes_of(builders::make(builders::SupplierHeaderValues{.unit_name = "A SI B SRL",
                                                                        .fiscal_code = "RO12345674"})));
-  put(suppliers_dir, ledger_name(nume_FR),
+  put_ledger_file(suppliers_dir, ledger_name(nume_FR),
       builders::bytes_of(std::vector<supplier_record>{
           builders::make(builders::SupplierValues{.code = kAdvancedSupplier, .name = "FURNIZOR AVANS SRL",
                                                   .locality = "CLUJ-NAPOCA", .fiscal_code = "RO87654329",
@@ -296,33 +248,33 @@ Laid lay_firm(harness::Sandbox& sb, Reversal reversal, uint8_t vat_period = 3) {
           builders::make(builders::SupplierValues{.code = kEuSupplier, .name = "LIEFERANT DEMO GMBH",
                                                   .locality = "GERMANIA", .fiscal_code = "999000111", .category = 2,
                                                   .ordinal = 4, .account = 401})}));
-  put(suppliers_dir, ledger_name(nume_DS_furnizori),
+  put_ledger_file(suppliers_dir, ledger_name(nume_DS_furnizori),
       builders::bytes_of(std::vector<expense_destination>{
           builders::make(builders::ExpenseDestinationValues{.code = 1, .text = "MARFURI", .account = "371"}),
           builders::make(
               builders::ExpenseDestinationValues{.code = 2, .text = "SERVICII", .account = "628", .services = 1}),
           builders::make(builders::ExpenseDestinationValues{.code = 3, .text = "AVANSURI", .account = "4091"})}));
   for (int m = 10; m <= 12; ++m) {
-    put(suppliers_dir, ledger_name(nume_FF, m), builders::bytes_of(purchases[m]));
-    put(suppliers_dir, ledger_name(nume_FY, m), builders::supplier_payments_file(2, payments[m]));
+    put_ledger_file(suppliers_dir, ledger_name(nume_FF, m), builders::bytes_of(purchases[m]));
+    put_ledger_file(suppliers_dir, ledger_name(nume_FY, m), builders::supplier_payments_file(2, payments[m]));
   }
-  put(suppliers_dir, ledger_name(nume_FS, 1), "");
-  put(suppliers_dir, ledger_name(nume_FS, 10),
+  put_ledger_file(suppliers_dir, ledger_name(nume_FS, 1), "");
+  put_ledger_file(suppliers_dir, ledger_name(nume_FS, 10),
       builders::bytes_of(std::vector<supplier_open_item>{supplier_item(kOldSupplier, 1, 1, 20, 15, 9, 1210.00),
                                                          supplier_item(kEuSupplier, 1, 1, 30, 20, 9, 2000.00)}));
   std::vector<supplier_open_item> november_items;
   if (reversal != Reversal::advance_invoice)
     november_items.push_back(supplier_item(kAdvancedSupplier, 2, 4, 102, 6, 10, 3630.00));
-  put(suppliers_dir, ledger_name(nume_FS, 11), builders::bytes_of(november_items));
-  put(suppliers_dir, ledger_name(nume_FS, 12),
+  put_ledger_file(suppliers_dir, ledger_name(nume_FS, 11), builders::bytes_of(november_items));
+  put_ledger_file(suppliers_dir, ledger_name(nume_FS, 12),
       builders::bytes_of(std::vector<supplier_open_item>{supplier_item(kMixedPartner, 1, 1, 8001, 15, 11, 605.00),
                                                          supplier_item(kMixedPartner, 1, 1, 8002, 20, 11, 121.00)}));
-  put(suppliers_dir, ledger_name(nume_FS, 1, kYear + 1), "");
+  put_ledger_file(suppliers_dir, ledger_name(nume_FS, 1, kYear + 1), "");
 
   // The customer ledger.
-  put(customers_dir, ledger_name(nume_ANTE_clienti),
+  put_ledger_file(customers_dir, ledger_name(nume_ANTE_clienti),
       builders::bytes_of(builders::make(builders::CustomerHeaderValues{.fiscal_code = "12345674"})));
-  put(customers_dir, ledger_name(nume_CL),
+  put_ledger_file(customers_dir, ledger_name(nume_CL),
       builders::bytes_of(std::vector<customer_record>{
           builders::make(builders::CustomerValues{.code = kAdvancingCustomer, .name = "CLIENT AVANS SRL",
                                                   .county = "Cluj", .locality = "DEJ", .street = "STR. MARE",
@@ -336,25 +288,25 @@ Laid lay_firm(harness::Sandbox& sb, Reversal reversal, uint8_t vat_period = 3) {
                                                   .locality = "ZURICH", .street = "BAHNHOFSTRASSE",
                                                   .street_number = "3", .category = 4, .name_rank = 3,
                                                   .account = 4111})}));
-  put(customers_dir, ledger_name(nume_DS_clienti),
+  put_ledger_file(customers_dir, ledger_name(nume_DS_clienti),
       builders::bytes_of(std::vector<revenue_destination>{
           builders::make(builders::RevenueDestinationValues{.code = 1, .text = "VANZARI", .account = "707"})}));
   for (int m = 10; m <= 12; ++m) {
-    put(customers_dir, ledger_name(nume_CF, m), builders::bytes_of(sales[m]));
-    put(customers_dir, ledger_name(nume_CG, m), "");
-    put(customers_dir, ledger_name(nume_CY, m), builders::customer_receipts_file(2, receipts[m]));
+    put_ledger_file(customers_dir, ledger_name(nume_CF, m), builders::bytes_of(sales[m]));
+    put_ledger_file(customers_dir, ledger_name(nume_CG, m), "");
+    put_ledger_file(customers_dir, ledger_name(nume_CY, m), builders::customer_receipts_file(2, receipts[m]));
   }
-  put(customers_dir, ledger_name(nume_CS, 1), "");
-  put(customers_dir, ledger_name(nume_CS, 10),
+  put_ledger_file(customers_dir, ledger_name(nume_CS, 1), "");
+  put_ledger_file(customers_dir, ledger_name(nume_CS, 10),
       builders::bytes_of(std::vector<customer_open_item>{customer_item(kSwissCustomer, 1, 1, 2001, 22, 9, 1500.00)}));
-  put(customers_dir, ledger_name(nume_CS, 11),
+  put_ledger_file(customers_dir, ledger_name(nume_CS, 11),
       builders::bytes_of(std::vector<customer_open_item>{
           customer_item(kAdvancingCustomer, 2, 4, 103, 8, 10, 2420.00),
           customer_item(kMixedPartner, 1, 1, 1001, 10, 10, 1210.00),
           customer_item(kSwissCustomer, 1, 1, 2001, 22, 9, 1500.00)}));
-  put(customers_dir, ledger_name(nume_CS, 12),
+  put_ledger_file(customers_dir, ledger_name(nume_CS, 12),
       builders::bytes_of(std::vector<customer_open_item>{customer_item(kMixedPartner, 1, 1, 1001, 10, 10, 1210.00)}));
-  put(customers_dir, ledger_name(nume_CS, 1, kYear + 1),
+  put_ledger_file(customers_dir, ledger_name(nume_CS, 1, kYear + 1),
       builders::bytes_of(std::vector<customer_open_item>{customer_item(kMixedPartner, 1, 1, 1001, 10, 10, 242.00)}));
   return {both, late};
 }
