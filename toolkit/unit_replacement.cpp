@@ -852,8 +852,12 @@ bool replace_declaration(const char* folder, const std::string& journal_name, st
 void settle_declaration_folder(const std::string& given) {
   std::string folder = given;
   if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  // One reading of the folder says whether there is anything to do.
+  bool copies = false;
   for (const std::string& name : plat::list_dir(folder.c_str())) {
     const std::string upper = upper_name(name);
+    copies = copies || upper.find(".NEW-") != std::string::npos || upper.find(".OLD-") != std::string::npos ||
+             upper.find(".PARTIAL-") != std::string::npos;
     if (upper.size() <= 4 || upper.compare(upper.size() - 4, 4, ".JRN") != 0) continue;
     if (!plat::hold_key(folder.c_str(), name.c_str(), plat::Hold::writer)) {
       if (errno == EWOULDBLOCK) continue;  // its own run is replacing the files now
@@ -869,6 +873,7 @@ void settle_declaration_folder(const std::string& given) {
   // is put back: a chain stopped between its two renames), and files being
   // written that no program holds, unless their file's name is held (a
   // chain's copy between two of its programs).
+  if (!copies) return;
   const std::vector<plat::Leftover> cleared = plat::clear_leftovers(
       folder.c_str(),
       [&folder](const std::string& file, plat::LeftoverKind kind) {
